@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -115,10 +116,15 @@ bool IsOwnTemporaryName(std::string_view entry, std::string_view forName)
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+// When this run of the program began: a temporary file last written before
+// it belongs to no save of this run.
+const time_t RunStarted = ::time(nullptr);
+
 // Removes the regular files of the folder whose names are the temporary
 // names of saves of the file named (of any file when forName is empty):
-// left by a save that was killed before its rename.
-void RemoveOwnTemporaries(const std::string &folder, const std::string &forName)
+// left by a save that was killed before its rename.  With olderThanRun only
+// those last written before this run began.
+void RemoveOwnTemporaries(const std::string &folder, const std::string &forName, bool olderThanRun = false)
 {
     DIR *dir = ::opendir(folder.c_str());
     if (!dir)
@@ -131,7 +137,7 @@ void RemoveOwnTemporaries(const std::string &folder, const std::string &forName)
     for (const std::string &name : stale) {
         const std::string path = folder + "/" + name;
         struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (!olderThanRun || st.st_mtime < RunStarted))
             (void)::unlink(path.c_str());
     }
 }
@@ -311,6 +317,12 @@ void RemoveStaleSaveFiles(const std::string &folder)
         f.pop_back();
     if (!f.empty())
         RemoveOwnTemporaries(f, {});
+}
+
+void RemoveStaleSaveFilesOf(const std::string &path)
+{
+    const std::string target = LinkTarget(path);
+    RemoveOwnTemporaries(FolderOf(target), NameOf(target), true);
 }
 
 bool FileExists(const std::string &path)

@@ -54,5 +54,10 @@ private:
 // saves of the same file left when they were killed.  This removes every
 // such file of the folder (the auto-save folder at start), and nothing else.
 void RemoveStaleSaveFiles(const std::string &folder);
+// Removes the temporary files that saves of this file left beside it when
+// they were killed before this run of the program began (a save of this run
+// may still be writing its own): only regular files of a save's pattern,
+// never another program's files.  Opening or importing a file does this.
+void RemoveStaleSaveFilesOf(const std::string &path);
 
 bool FileExists(const std::string &path);

@@ -4,6 +4,7 @@
 #include "base/SettingIds.h"
 #include "base/TextHelpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -41,6 +42,20 @@ int32_t MmToPrintUnits(int32_t mm)
 {
     return RoundHalfEven(double(mm) * PrintUnitsPerMm);
 }
+
+namespace {
+
+// 10 mm: half of the paper a page keeps between opposite margins.
+constexpr int32_t HalfLeftBetweenMargins = 236;
+
+} // namespace
+
+int32_t MaxMarginOf(int32_t side)
+{
+    return std::max<int32_t>(0, std::clamp(side, MinPageSide, MaxPageSide) / 2 - HalfLeftBetweenMargins);
+}
+
+int32_t MaxHeaderOf(int32_t height) { return std::clamp(height, MinPageSide, MaxPageSide) / 2; }
 
 TPrintPageSetup LoadPrintPageSetup(TConfigFile &store)
 {

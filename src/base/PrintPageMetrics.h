@@ -56,6 +56,17 @@ struct TPrinterDeviceMetrics {
 using TPrinterMetricsProvider = std::function<std::optional<TPrinterDeviceMetrics>()>;
 void SetPrinterMetricsProvider(TPrinterMetricsProvider provider);
 
+// The measures a score page keeps, in print units: each side of the paper
+// from 50 mm to 1 m; a margin leaves at least 20 mm of paper between itself
+// and the opposite margin; a header, a footer and the distances of titles
+// and comments take at most half the page's height; systems stand at most
+// 500 units apart (the staff system page's range of the same setting).
+constexpr int32_t MinPageSide = 1181;
+constexpr int32_t MaxPageSide = 23622;
+constexpr int32_t MaxSystemDistance = 500;
+int32_t MaxMarginOf(int32_t side);
+int32_t MaxHeaderOf(int32_t height);
+
 // The program-wide record.
 extern TPrintPageSetup PrintPageSetup;
 

@@ -9,9 +9,33 @@ namespace {
 
 bool GermanInterface(TConfigFile &store) { return GetSetting(store, Setting::LanguageLetter).starts_with('d'); }
 
+// The stored text, unless the user never wrote one: no text is stored, or
+// the stored one is a language's default (pressing OK on the options stores
+// what the page shows, and earlier versions stored the default on reading).
+// Reading adds nothing to the store.
 std::string LanguageDefaulted(TConfigFile &store, int32_t id, std::string_view german, std::string_view other)
 {
-    return store.GetString(id, std::string(GermanInterface(store) ? german : other));
+    const auto *stored = static_cast<const TConfigString *>(store.FindItem(id, TConfigString::ItemKind));
+    if (stored && stored->Value != german && stored->Value != other)
+        return stored->Value;
+    return std::string(GermanInterface(store) ? german : other);
+}
+
+bool IsDefault(std::string_view text, std::string_view german, std::string_view other)
+{
+    return text == german || text == other;
+}
+
+// A default shown on the page and confirmed is not the user's text: storing
+// it would pin one language's default.  A user's own text it replaces is
+// overwritten all the same.
+void StoreLanguageDefaulted(TConfigFile &store, int32_t id, const std::string &text, std::string_view german,
+                            std::string_view other)
+{
+    const auto *stored = static_cast<const TConfigString *>(store.FindItem(id, TConfigString::ItemKind));
+    if (IsDefault(text, german, other) && (!stored || IsDefault(stored->Value, german, other)))
+        return;
+    store.SetString(id, text);
 }
 
 } // namespace
@@ -26,4 +50,19 @@ std::string HeaderRightText(TConfigFile &store)
 std::string FooterLineText(TConfigFile &store)
 {
     return LanguageDefaulted(store, Setting::FooterText.Id, "Gedruckt mit Melvado", Setting::FooterText.Default);
+}
+
+void StorePageWordText(TConfigFile &store, const std::string &text)
+{
+    StoreLanguageDefaulted(store, Setting::PageWord, text, "Seite", "Page");
+}
+
+void StoreHeaderRightText(TConfigFile &store, const std::string &text)
+{
+    StoreLanguageDefaulted(store, Setting::HeaderRight1.Id, text, "Text und Musik:", Setting::HeaderRight1.Default);
+}
+
+void StoreFooterLineText(TConfigFile &store, const std::string &text)
+{
+    StoreLanguageDefaulted(store, Setting::FooterText.Id, text, "Gedruckt mit Melvado", Setting::FooterText.Default);
 }

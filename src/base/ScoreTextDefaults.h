@@ -3,7 +3,8 @@
 // (setting 1007): the page word (1610), the credit line at the right of the
 // header (1617) and the footer (1622).  A German user's new score reads
 // German; any other language keeps the English defaults.  A stored text is
-// the user's and stays as it is.
+// the user's and stays as it is, unless it is one of the two defaults: the
+// text then follows the language.
 
 #include <string>
 
@@ -12,3 +13,10 @@ class TConfigFile;
 std::string PageWordText(TConfigFile &store);
 std::string HeaderRightText(TConfigFile &store);
 std::string FooterLineText(TConfigFile &store);
+
+// Storing a text that is one of its two defaults leaves the store as it is
+// (unless it held a text of the user's), so the text goes on following the
+// language.
+void StorePageWordText(TConfigFile &store, const std::string &text);
+void StoreHeaderRightText(TConfigFile &store, const std::string &text);
+void StoreFooterLineText(TConfigFile &store, const std::string &text);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+// The shipped file in the interface language's own folder ("ini/d/" for
+// German) when it has one, else the one for every language.
 std::string ShippedLibraryFile(std::string_view fileName);
 
 // Copies the shipped file of that name to userPath when userPath does not

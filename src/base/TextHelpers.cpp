@@ -82,6 +82,12 @@ void SetBeepHandler(std::function<void()> beep)
     GBeep = std::move(beep);
 }
 
+void BeepRefusedInput()
+{
+    if (GBeep)
+        GBeep();
+}
+
 // ---------------------------------------------------------------------------
 // Conversions
 
@@ -601,8 +607,7 @@ int32_t LimitTypedNumber(std::string &text, int32_t minimum, int32_t maximum, in
             at = text.size() - 1;
         text.erase(at, 1);
     }
-    if (GBeep)
-        GBeep();
+    BeepRefusedInput();
     return FilteredTextToInt(FilterDecimalText(text));
 }
 

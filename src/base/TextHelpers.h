@@ -19,6 +19,8 @@ void SetLocaleDecimalSeparator(char separator);
 
 // Called where a number field refuses a typed character (a beep).
 void SetBeepHandler(std::function<void()> beep);
+// The beep of a refused character (nothing until a handler is set).
+void BeepRefusedInput();
 
 // Key readers: the key includes its "=" and may stand anywhere in the line.
 int32_t GetKeyInt(std::string_view line, std::string_view key);

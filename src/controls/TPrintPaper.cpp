@@ -9,10 +9,17 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 constexpr TColor Grey = 0x808080, Cream = 0xECFFFE /* RGB(254,255,236) */, White = 0xFFFFFF, Red = 0x0000FF,
                  Blue = 0xFF0000;
-}
+// The sketches draw their page from (10, 10) and the song's title at
+// (100, 20), kept a few pixels inside the page's edges.
+constexpr int SketchPageLeft = 10;
+constexpr int SketchTitleX = 100, SketchTitleY = 20;
+constexpr int SketchTitleRoom = 3;
+} // namespace
 
 TPrintPaper::TPrintPaper(QWidget* parent) : QWidget(parent) { resize(150, 150); }
 
@@ -167,7 +174,7 @@ void TPrintPaper::DrawStaffSketch(TQOR_Canvas& c, int H)
     c.SetFont(QStringLiteral("Arial"), 8, 0, 0);
     c.SetTextAlign(0);
     c.SetBkMode(1);
-    c.TextOut(100, 20, QStringLiteral("Songname"));
+    DrawSongTitle(c, pw);
     c.TextOut(30, 44, QString::number(n) + ' ' + (n == 1 ? FInstrumentText : FInstrumentsText));
     int b, cc, k, g;
     if (n == 1) {
@@ -372,13 +379,22 @@ void TPrintPaper::DrawTrackLayout(TQOR_Canvas& c)
     line(x1, TrackLayoutTop, x1, y - gap + 3 * G);
 }
 
+// The title at its place, or as far left as it must stand to end on the
+// page: a narrow page (a small preview) keeps it on the paper.
+void TPrintPaper::DrawSongTitle(TQOR_Canvas& c, int pageWidth)
+{
+    const QString title = QStringLiteral("Songname");
+    const int onPage = SketchPageLeft + pageWidth - SketchTitleRoom - c.TextWidth(title);
+    c.TextOut(std::max(SketchPageLeft + SketchTitleRoom, std::min(SketchTitleX, onPage)), SketchTitleY, title);
+}
+
 void TPrintPaper::DrawHelpLineSketch(TQOR_Canvas& c)
 {
     const int s = std::max(1, FScale), pw = FPageWidth / s;
     c.SetFont(QStringLiteral("Arial"), 8, 0, 0);
     c.SetTextAlign(0);
     c.SetBkMode(1);
-    c.TextOut(100, 20, QStringLiteral("Songname"));
+    DrawSongTitle(c, pw);
     c.TextOut(30, 64, QString::number(FInstruments) + ' ' + FInstrumentText);
     for (int i = 0; i < 5; ++i)
         c.DrawLine(20, 90 + 3 * i, pw, 90 + 3 * i, 0);

@@ -85,4 +85,5 @@ private:
     static constexpr int TrackLayoutPaperGap = 5; // below the last staff
     static constexpr int TrackNameHeight = 10;
     void DrawHelpLineSketch(TQOR_Canvas& c);
+    void DrawSongTitle(TQOR_Canvas& c, int pageWidth);
 };

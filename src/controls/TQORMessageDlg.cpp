@@ -26,6 +26,8 @@ constexpr int TextLeft = 61;
 constexpr int TextColumnLeft = TextLeft - 2;
 constexpr int TextInColumn = TextLeft - TextColumnLeft;
 constexpr int WidthBesideText = 91; // the picture column and the right margin
+// The caption of the boxes that report a failure ("Fehler").
+constexpr int ErrorCaptionText = 1200;
 constexpr int OneLineTop = 19;
 constexpr int FirstLineTop = 17;
 constexpr int SecondLineTop = 33;
@@ -224,7 +226,8 @@ void TQORMessageDlg::SetMessage(const QString& caption, const QString& text, int
         place(OKBtn, ok, (W - 80) / 2);
         NoBtn->hide();
         CancelBtn->hide();
-        Info->show();
+        // A box under the error caption tells of a failure, not a fact.
+        (caption == MessageText(ErrorCaptionText, QStringLiteral("Error")) ? Ausrufe : Info)->show();
         break;
     case 1: {
         const int x = (W - 200) / 2;

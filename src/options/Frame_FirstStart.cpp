@@ -5,6 +5,7 @@
 #include "base/SettingIds.h"
 #include "base/TextHelpers.h"
 #include "base/ui/HelpPages.h"
+#include "base/ui/InterfaceLocale.h"
 #include "controls/qor_scl.h"
 #include "devices/ui/TTestPianoPlayer.h"
 #include "engine/EngineBinding.h"
@@ -132,8 +133,10 @@ TFr_FirstStart::TFr_FirstStart(TMidiEngine* engine, QWidget* parent)
     chords->addWidget(RadioButton3);
     chords->addWidget(RadioButton4);
     GroupBox3 = MakeGroup(this, "GroupBox3", 0, 0, 0, 0); // placed by the layout
+    // Nothing changes the user's desktop without a choice: the box that makes
+    // the program open MIDI files starts unticked.
     CheckBox1 = named(new QCheckBox(GroupBox3), "CheckBox1");
-    CheckBox1->setChecked(true);
+    CheckBox1->setChecked(false);
     auto* files = new QVBoxLayout(GroupBox3);
     files->addWidget(CheckBox1);
     GroupBox6 = MakeGroup(this, "GroupBox6", 0, 0, 0, 0); // placed by the layout
@@ -224,7 +227,14 @@ void TFr_FirstStart::SetupPage()
     SprachListe->clear();
     for (const std::string& name : names)
         SprachListe->addItem(QString::fromStdString(name));
-    if (SprachListe->count())
+    // The language in force is the one chosen; the first without one.
+    const std::string active = ProgramSettings ? GetSetting(*ProgramSettings, Setting::LanguageLetter) : std::string();
+    const QList<QListWidgetItem*> rows =
+        active.empty() ? QList<QListWidgetItem*>()
+                       : SprachListe->findItems(QString::fromStdString(LanguageLetterToName(active[0])), Qt::MatchExactly);
+    if (!rows.isEmpty())
+        SprachListe->setCurrentItem(rows.front());
+    else if (SprachListe->count())
         SprachListe->setCurrentRow(0);
     {
         const QSignalBlocker quiet(PortBox);
@@ -235,8 +245,12 @@ void TFr_FirstStart::SetupPage()
     }
     PortChosen = SelectedPort != -1;
     ApplyCaptions();
-    const bool german = SystemLanguageName("") == "Deutsch";
-    (german ? RadioButton4 : RadioButton3)->setChecked(true);
+    // The chord naming follows the system's language until the user chose;
+    // setting the page up again in another language keeps the choice.
+    if (!RadioButton3->isChecked() && !RadioButton4->isChecked()) {
+        const bool german = SystemLanguageName("") == "Deutsch";
+        (german ? RadioButton4 : RadioButton3)->setChecked(true);
+    }
 }
 
 void TFr_FirstStart::ApplyCaptions()
@@ -301,8 +315,10 @@ void TFr_FirstStart::Button2Click()
     if (!letter)
         return;
     ProgramSettings->SetString(Setting::LanguageLetter.Id, std::string(1, letter));
-    if (old.empty() || old[0] != letter)
+    if (old.empty() || old[0] != letter) {
         LoadLanguageTexts();
+        ApplyInterfaceLocale();
+    }
     if (ShowAgain)
         ShowAgain();
 }

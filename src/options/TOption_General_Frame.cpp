@@ -6,6 +6,7 @@
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "base/ui/FileDialogs.h"
+#include "base/ui/InterfaceLocale.h"
 #include "options/OptionWidgets.h"
 #include "options/TOptionenDialog.h"
 
@@ -196,6 +197,7 @@ void TOption_General_Frame::ReloadTexts(const std::string& letter)
     const std::string programLetter = GetSetting(*ProgramSettings, Setting::LanguageLetter);
     ProgramSettings->SetString(Setting::LanguageLetter.Id, letter);
     LoadLanguageTexts();
+    ApplyInterfaceLocale();
     ProgramSettings->SetString(Setting::LanguageLetter.Id, programLetter);
 }
 
@@ -205,6 +207,7 @@ void TOption_General_Frame::RestoreLanguage()
         return;
     FLanguageChanged = false;
     LoadLanguageTexts();
+    ApplyInterfaceLocale();
     if (TOptionenDialog* dlg = Dialog())
         dlg->ApplyLanguageTexts(true);
 }

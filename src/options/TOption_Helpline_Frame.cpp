@@ -4,6 +4,7 @@
 #include "base/ProgramFolders.h"
 #include "base/QorErrors.h"
 #include "base/TextHelpers.h"
+#include "controls/TNumberField.h"
 #include "controls/TPrintPaper.h"
 #include "options/OptionWidgets.h"
 #include "scorelayout/THelpLineLibrary.h"
@@ -36,7 +37,10 @@ struct TFormatItem {
 constexpr TFormatItem FormatItems[] = {{"...", -1}, {"A3", 2}, {"A4", 1}, {"A5", 0}, {"Letter", 3}, {"Legal", 4}};
 constexpr int FormatItemCount = int(std::size(FormatItems));
 
-double MmValue(const QLineEdit* edit) { return double(MmTextToPrintUnits(edit->text().toStdString())); }
+// A notation line's position, in the notation's own units, either way.
+constexpr int32_t NotationReach = 9999;
+
+double MmValue(const QLineEdit* edit) { return double(TNumberField::Of(edit)->Value()); }
 
 QString MmText(int32_t units) { return QString::fromStdString(PrintUnitsToMmText(units)); }
 
@@ -60,6 +64,8 @@ TOption_Helpline_Frame::TOption_Helpline_Frame(QWidget* parent) : TOptionPage(pa
     HelplineBreiteEdit = MakeEdit(g, "HelplineBreiteEdit", 232, 90, 88);
     HeightLabel = MakeLabel(g, "HeightLabel", 148, 118, 80);
     HelplineHoeheEdit = MakeEdit(g, "HelplineHoeheEdit", 232, 116, 88);
+    for (QLineEdit* e : {HelplineBreiteEdit, HelplineHoeheEdit})
+        TNumberField::Attach(e, TNumberField::TKind::Millimetres, MinPageSide, MaxPageSide);
     HL_HochCheck = MakeRadio(g, "HL_HochCheck", 148, 146, 84);
     HL_QuerCheck = MakeRadio(g, "HL_QuerCheck", 236, 146, 84);
     HL_HochCheck->setChecked(true);
@@ -77,6 +83,7 @@ TOption_Helpline_Frame::TOption_Helpline_Frame(QWidget* parent) : TOptionPage(pa
     HelplinePageRadioBttn->setChecked(true);
     HelplineXposLabel = MakeLabel(g, "HelplineXposLabel", 168, 84, 156);
     HelplineXPosEdit = MakeEdit(g, "HelplineXPosEdit", 168, 102, 80);
+    TNumberField::Attach(HelplineXPosEdit, TNumberField::TKind::Millimetres, 0, MaxPageSide);
     auto* orientation = new QWidget(g);
     orientation->setGeometry(168, 130, 160, 44);
     HelplineHorizontalRadioBttn = MakeRadio(orientation, "HelplineHorizontalRadioBttn", 0, 0, 150);
@@ -97,7 +104,7 @@ TOption_Helpline_Frame::TOption_Helpline_Frame(QWidget* parent) : TOptionPage(pa
     connect(HelpLineLayoutNameEdit, &QLineEdit::textEdited, this, [this] { HelpLineLayoutNameEditKeyUp(); });
     connect(HilfsLineFormatComboBox, &QComboBox::activated, this, [this] { HilfsLineFormatComboBoxChange(); });
     for (QLineEdit* e : {HelplineBreiteEdit, HelplineHoeheEdit}) {
-        connect(e, &QLineEdit::textEdited, this, [this, e] { SizeEditKeyUp(e); });
+        connect(TNumberField::Of(e), &TNumberField::Edited, this, [this, e] { SizeEditKeyUp(e); });
         connect(e, &QLineEdit::editingFinished, this, [this] { SizeEditExit(); });
     }
     connect(HL_HochCheck, &QRadioButton::clicked, this, [this] { OrientationClick(true); });
@@ -109,7 +116,6 @@ TOption_Helpline_Frame::TOption_Helpline_Frame(QWidget* parent) : TOptionPage(pa
     connect(HelplineVertikalRadioBttn, &QRadioButton::clicked, this, [this] { LineOrientationClick(true); });
     connect(HelplinePageRadioBttn, &QRadioButton::clicked, this, [this] { LineTieClick(false); });
     connect(HelplineScoreRadioBttn, &QRadioButton::clicked, this, [this] { LineTieClick(true); });
-    connect(HelplineXPosEdit, &QLineEdit::textEdited, this, [this] { HelplineXPosEditKeyUp(); });
     connect(HelplineXPosEdit, &QLineEdit::editingFinished, this, [this] { HelplineXPosEditExit(); });
     connect(ersteFarbeBttn, &QPushButton::clicked, this, [this] { ersteFarbeBttnClick(); });
     connect(InsertHelplineBttn, &QPushButton::clicked, this, [this] { InsertHelplineBttnChange(); });
@@ -244,8 +250,8 @@ void TOption_Helpline_Frame::StorePaper(bool portrait)
         return;
     HelplinePrintPaper->SetPageOrientation(portrait, true);
     FLayout->orientation = portrait;
-    FLayout->width = MmTextToPrintUnits(HelplineBreiteEdit->text().toStdString());
-    FLayout->height = MmTextToPrintUnits(HelplineHoeheEdit->text().toStdString());
+    FLayout->width = TNumberField::Of(HelplineBreiteEdit)->Value();
+    FLayout->height = TNumberField::Of(HelplineHoeheEdit)->Value();
     FLayout->layoutidx = HilfsLineFormatComboBox->currentIndex();
     FLayout->spare = 1; // the paper values were written here
     Modified();
@@ -267,27 +273,8 @@ void TOption_Helpline_Frame::HilfsLineFormatComboBoxChange()
     StorePaper(HL_HochCheck->isChecked());
 }
 
-// The field reduced to a decimal number as it is typed; the caret stays
-// where the typing left it, less what was dropped (a refused key leaves it
-// where it was before the key).
-void TOption_Helpline_Frame::FilterDecimalField(QLineEdit* edit)
-{
-    const QString typed = edit->text();
-    const QString filtered = QString::fromStdString(FilterDecimalText(typed.toStdString()));
-    if (filtered == typed)
-        return;
-    const int caret = edit->cursorPosition() - int(typed.size() - filtered.size());
-    edit->setText(filtered);
-    edit->setCursorPosition(std::clamp(caret, 0, int(filtered.size())));
-}
-
-void TOption_Helpline_Frame::SizeEditKeyUp(QLineEdit* edit)
-{
-    HilfsLineFormatComboBox->setCurrentIndex(OwnSizeItem);
-    FilterDecimalField(edit);
-}
-
-void TOption_Helpline_Frame::HelplineXPosEditKeyUp() { FilterDecimalField(HelplineXPosEdit); }
+// The field itself keeps to a decimal number as it is typed.
+void TOption_Helpline_Frame::SizeEditKeyUp(QLineEdit*) { HilfsLineFormatComboBox->setCurrentIndex(OwnSizeItem); }
 
 void TOption_Helpline_Frame::SizeEditExit()
 {
@@ -362,7 +349,10 @@ void TOption_Helpline_Frame::ShowLine()
     const bool notation = FLine->type == hltStaff;
     (notation ? HelplineScoreRadioBttn : HelplinePageRadioBttn)->setChecked(true);
     HelplineXposLabel->setText(Lang(notation ? 1964 : 1963));
-    HelplineXPosEdit->setText(notation ? QString::number(FLine->pos) : MmText(FLine->pos));
+    TNumberField* position =
+        notation ? TNumberField::Attach(HelplineXPosEdit, TNumberField::TKind::Integer, -NotationReach, NotationReach)
+                 : TNumberField::Attach(HelplineXPosEdit, TNumberField::TKind::Millimetres, 0, MaxPageSide);
+    position->SetValue(FLine->pos);
     (FLine->alignment == hlaVertical ? HelplineVertikalRadioBttn : HelplineHorizontalRadioBttn)->setChecked(true);
     ShowColour(LineFarbePanel, int32_t(FLine->color));
     if (QListWidgetItem* item = HelpLineList->currentItem())
@@ -393,13 +383,7 @@ void TOption_Helpline_Frame::HelplineXPosEditExit()
 {
     if (!FLine)
         return;
-    const std::string text = HelplineXPosEdit->text().toStdString();
-    try {
-        FLine->pos = FLine->type == hltStaff ? FilteredTextToInt(FilterIntegerText(text))
-                                             : MmTextToPrintUnits(FilterDecimalText(text));
-    } catch (const EQorError&) {
-        // No number or one beyond range: the line keeps its position.
-    }
+    FLine->pos = TNumberField::Of(HelplineXPosEdit)->Value();
     Modified();
     ShowLine();
     RedrawPreview();

@@ -37,7 +37,6 @@ public:
     void HelpLineLayoutNameEditKeyUp();
     void HilfsLineFormatComboBoxChange();
     void SizeEditKeyUp(QLineEdit* edit);
-    static void FilterDecimalField(QLineEdit* edit);
     void SizeEditExit();
     void OrientationClick(bool portrait);
     void InsertHelplineLayoutBttnChange();
@@ -45,7 +44,6 @@ public:
     void HelpLineListClick();
     void LineOrientationClick(bool vertical);
     void LineTieClick(bool notation);
-    void HelplineXPosEditKeyUp();
     void HelplineXPosEditExit();
     void ersteFarbeBttnClick();
     void InsertHelplineBttnChange();

@@ -1,7 +1,7 @@
 #include "options/TOption_NotenSystem_Frame.h"
 
 #include "base/SettingIds.h"
-#include "controls/ClampIntEdit.h"
+#include "controls/TNumberField.h"
 #include "options/OptionWidgets.h"
 
 #include <QCheckBox>
@@ -66,7 +66,7 @@ TOption_NotenSystem_Frame::TOption_NotenSystem_Frame(QWidget* parent) : TOptionP
         const TDistanceDef& d = DistanceDefs[std::size_t(i)];
         DistanceLabels[std::size_t(i)] = MakeLabel(AbstandBox, d.Label, 10, 26 + 26 * i, 164);
         QLineEdit* edit = MakeEdit(AbstandBox, d.Edit, 178, 24 + 26 * i, 60);
-        KeepIntEditInRange(edit, 0, MaxDistance);
+        TNumberField::Attach(edit, TNumberField::TKind::Integer, 0, MaxDistance, TNumberField::TTyping::DropDigits);
         Distances[std::size_t(i)] = edit;
     }
     GruppenBox = MakeGroup(this, "GruppenBox", 266, 4, 245, 124);
@@ -112,8 +112,7 @@ void TOption_NotenSystem_Frame::LoadSettings(TConfigFile& settings)
 {
     // A damaged store's distance shows as the nearest one the field takes.
     for (int i = 0; i < DistanceCount; ++i)
-        Distances[std::size_t(i)]->setText(
-            QString::number(std::clamp(GetSetting(settings, *DistanceDefs[std::size_t(i)].Setting), 0, MaxDistance)));
+        TNumberField::Of(Distances[std::size_t(i)])->SetValue(GetSetting(settings, *DistanceDefs[std::size_t(i)].Setting));
     for (const TCheckDef& c : CheckDefs)
         (this->*c.Box)->setChecked(GetSetting(settings, *c.Setting));
     FPartsFromMarkers = GetSetting(settings, Setting::FirstStaffPartsFromMeta);
@@ -123,7 +122,7 @@ void TOption_NotenSystem_Frame::LoadSettings(TConfigFile& settings)
 void TOption_NotenSystem_Frame::StoreSettings(TConfigFile& settings)
 {
     for (int i = 0; i < DistanceCount; ++i)
-        settings.SetInteger(DistanceDefs[std::size_t(i)].Setting->Id, Distances[std::size_t(i)]->text().toInt());
+        settings.SetInteger(DistanceDefs[std::size_t(i)].Setting->Id, TNumberField::Of(Distances[std::size_t(i)])->Value());
     for (const TCheckDef& c : CheckDefs)
         settings.SetBoolean(c.Setting->Id, (this->*c.Box)->isChecked());
     settings.SetBoolean(Setting::FirstStaffPartsFromMeta.Id, FPartsFromMarkers);

@@ -285,13 +285,18 @@ void TOptionenDialog::ApplyLanguageTexts(bool withTree)
     for (auto& [id, page] : FPages)
         page->ApplyLanguageTexts();
     FGeneral->LayoutAutoSaveRow();
-    // The dialog's own pages place their controls by hand: each control
-    // grows to its caption in this language, and the page with it.
-    for (auto& [id, page] : FPages)
-        if (!dynamic_cast<THostedPage*>(page)) {
-            FitCaptions(page);
-            page->setMinimumSize(page->size().expandedTo(page->minimumSize()));
-        }
+    // The pages place their controls by hand: each control grows to its
+    // caption in this language, and the page with it.  A hosted frame is
+    // fitted with the dialog when it is first shown; after a switch of the
+    // language in the open dialog it is fitted again.
+    for (auto& [id, page] : FPages) {
+        auto* hosted = dynamic_cast<THostedPage*>(page);
+        QWidget* placed = hosted ? (isVisible() ? hosted->Frame() : nullptr) : page;
+        if (!placed)
+            continue;
+        FitCaptions(placed);
+        placed->setMinimumSize(placed->size().expandedTo(placed->minimumSize()));
+    }
     FitTreeToTexts();
     FitToPages();
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -29,6 +30,8 @@ constexpr int32_t ShortTickEnd = 10;
 constexpr int32_t LongTickEnd = 12;
 constexpr int32_t MeterTextTop = 15;
 constexpr int32_t MeterLineTop = 21;
+constexpr int32_t MeterTextLeft = 3;
+constexpr int32_t MeterTextGap = 2;
 constexpr int32_t MarkerTextTop = 26;
 constexpr int32_t MarkerLineTop = 28;
 
@@ -237,11 +240,15 @@ void TBarRoll::Paint(QPainter &painter)
         PaintMarkers(painter);
 }
 
-void TBarRoll::PaintMeterChange(QPainter &painter, int32_t x, uint16_t meter, bool withText)
+// A meter's text that would run into the one before it (changes a bar
+// apart, zoomed out) is left out; its line still marks the change.
+void TBarRoll::PaintMeterChange(QPainter &painter, int32_t x, uint16_t meter, bool withText, int32_t &textEnd)
 {
-    if (withText)
-        TextAt(painter, x + 3, MeterTextTop,
-               QStringLiteral("%1/%2").arg(MeterNumerator(meter)).arg(MeterDenominator(meter)));
+    const QString text = QStringLiteral("%1/%2").arg(MeterNumerator(meter)).arg(MeterDenominator(meter));
+    if (withText && x + MeterTextLeft >= textEnd) {
+        TextAt(painter, x + MeterTextLeft, MeterTextTop, text);
+        textEnd = x + MeterTextLeft + painter.fontMetrics().horizontalAdvance(text) + MeterTextGap;
+    }
     const int32_t bottom = height() - 1;
     VLine(painter, x, MeterLineTop, bottom);
     painter.drawLine(x - 2, bottom, x + 2, bottom);
@@ -254,6 +261,7 @@ void TBarRoll::PaintBarGroups(QPainter &painter)
     const bool longFirst = DetailLevel == 3;
     uint16_t previous = 0;
     int32_t tick = 0;
+    int32_t meterTextEnd = std::numeric_limits<int32_t>::min();
     if (FirstBar > 1)
         meters.GetBarMeterAndTick(FirstBar - 1, previous, tick);
     for (int32_t b = FirstBar, x = 0; x <= width() && b <= MaxFirstBar; b += level.Bars) {
@@ -268,7 +276,7 @@ void TBarRoll::PaintBarGroups(QPainter &painter)
                 ++tickCount;
             }
             if (meter != previous || b + i == 1)
-                PaintMeterChange(painter, x, meter, DetailLevel >= 1);
+                PaintMeterChange(painter, x, meter, DetailLevel >= 1, meterTextEnd);
             previous = meter;
         }
         const int32_t next = b + level.Bars;

@@ -82,7 +82,7 @@ private:
     void PaintBarGroups(QPainter &painter);
     void PaintBarsWithBeats(QPainter &painter);
     void PaintMarkers(QPainter &painter);
-    void PaintMeterChange(QPainter &painter, int32_t x, uint16_t meter, bool withText);
+    void PaintMeterChange(QPainter &painter, int32_t x, uint16_t meter, bool withText, int32_t &textEnd);
     void MoveDragBand(int32_t x);
     void SetDragBand(int32_t from, int32_t to);
     void ClearDragBand();

@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int AuditionVelocity = 100;
@@ -54,6 +56,7 @@ void TDrumList::Refill()
         const TFamilyMember *member = map->GetItem(i);
         const QString name = member ? QString::fromStdString(member->GetName()) : QString();
         addItem(QString::number(FGrid->KeyOfRow(i)) + QLatin1Char(';') + name);
+        item(count() - 1)->setToolTip(QString::number(FGrid->KeyOfRow(i)) + QLatin1Char(' ') + name);
     }
     ScrollToRow(0);
 }
@@ -121,9 +124,17 @@ void TDrumList::DrumRollDrawItem(QPainter &painter, int row, const QRect &rect, 
     const qsizetype split = text.indexOf(QLatin1Char(';'));
     const int baseline = rect.bottom() - BaselineAbove;
     painter.setPen(look.Text);
-    painter.drawText(QPoint(rect.left() + KeyTextLeft, baseline), split < 0 ? text : text.left(split));
-    if (split >= 0)
-        painter.drawText(QPoint(rect.left() + NameTextLeft, baseline), text.mid(split + 1));
+    const QString key = split < 0 ? text : text.left(split);
+    painter.drawText(QPoint(rect.left() + KeyTextLeft, baseline), key);
+    if (split < 0)
+        return;
+    // A key of two or three digits is wider than the name's usual indent:
+    // the name then starts after it instead of running into it, and a name
+    // wider than the row ends with an ellipsis, whole in the row's tip.
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int nameLeft = std::max(NameTextLeft, KeyTextLeft + metrics.horizontalAdvance(key) + NameGap);
+    const QString name = metrics.elidedText(text.mid(split + 1), Qt::ElideRight, rect.width() - nameLeft);
+    painter.drawText(QPoint(rect.left() + nameLeft, baseline), name);
 }
 
 void TDrumList::DrumRollClick(int row, Qt::KeyboardModifiers modifiers)

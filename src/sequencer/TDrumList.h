@@ -22,6 +22,7 @@ public:
     static constexpr int ItemHeight = 14;
     static constexpr int KeyTextLeft = 2;
     static constexpr int NameTextLeft = 18;
+    static constexpr int NameGap = 4;
     static constexpr int BaselineAbove = 2;
 
     explicit TDrumList(QWidget *parent = nullptr);

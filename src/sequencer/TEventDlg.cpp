@@ -78,6 +78,10 @@ int ReadField(const QLineEdit* edit)
 // A page's labels stand at the left, its fields in a column right of them.
 constexpr int LabelLeft = 8;
 constexpr int FieldLeft = 110;
+// A slider and its number beside it fill the field's width (up to "-8192").
+constexpr int EventSliderWidth = 128;
+constexpr int EventReadoutGap = 4;
+constexpr int EventReadoutWidth = 50;
 constexpr int LabelGap = 6;
 constexpr const char* FieldColumnProperty = "mvFieldColumn";
 
@@ -114,12 +118,20 @@ void AlignFieldColumn(QWidget* page)
     page->setProperty(FieldColumnProperty, column);
 }
 
+// Every slider carries its number beside it: a key or a velocity is read
+// as a number, not guessed from a knob's place.
 QSlider* NewSlider(QWidget* parent, const char* name, int y, int min, int max)
 {
     auto* s = new QSlider(Qt::Horizontal, parent);
     s->setObjectName(QLatin1String(name));
-    s->setGeometry(FieldLeft, y, 170, 19);
+    s->setGeometry(FieldLeft, y, EventSliderWidth, 19);
+    auto* readout = new QLabel(parent);
+    readout->setObjectName(QLatin1String(name) + QStringLiteral("Value"));
+    readout->setGeometry(FieldLeft + EventSliderWidth + EventReadoutGap, y, EventReadoutWidth, 19);
+    readout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QObject::connect(s, &QSlider::valueChanged, readout, [readout](int v) { readout->setText(QString::number(v)); });
     s->setRange(min, max);
+    readout->setText(QString::number(s->value()));
     return s;
 }
 

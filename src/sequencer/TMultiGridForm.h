@@ -221,6 +221,7 @@ private:
     double DrumGridResolution(int tool);
     void SelectDrumNoteAt(int32_t tick, int key);
     void QuantiseDrumMarked(bool straight);
+    void QuantiseVisibleGrid(bool straight);
     bool CollectNotes(TNoteMsgList &list, bool markedOnly) const;
 
     TGridFrame *FFrame;

@@ -5,6 +5,7 @@
 
 #include "controls/C2_PushButtons.h"
 #include "controls/C2_ToolBttns.h"
+#include "controls/TQORMessageDlg.h"
 #include "engine/TrackConditions.h"
 #include "sequencer/GridWindowSettings.h"
 #include "sequencer/TBarRoll.h"
@@ -26,6 +27,10 @@ constexpr int TrackUnsolo = 5;
 constexpr int TrackBoost = 6;
 constexpr int TrackUnboost = 7;
 constexpr int CommandMask = 0x7F;
+// The message when there is nothing to quantise: "Info", "No notes to edit."
+constexpr int QuantiseInfoCaption = 12150;
+constexpr int QuantiseNoNotesText = 12241;
+constexpr int QuantiseMessageInform = 0;
 constexpr uint8_t StatusMask = 0xF0;
 constexpr uint8_t MultiGridFormControlsNoteOffStatus = 0x80;
 constexpr uint8_t MultiGridFormControlsNoteOnStatus = 0x90;
@@ -84,22 +89,22 @@ void TMultiGridForm::ExecuteGridCommand(int code)
 
 // ---- quantise and resolution
 
-void TMultiGridForm::QuantiseButtonClick()
-{
-    if (DrumMode())
-        QuantiseDrumMarked(true);
-    else
-        FKeyGrid->QuantiseMarked(true);
-    if (FFrame)
-        FFrame->RebindControllerPane();
-}
+void TMultiGridForm::QuantiseButtonClick() { QuantiseVisibleGrid(true); }
 
-void TMultiGridForm::SwingQuantiseButtonClick()
+void TMultiGridForm::SwingQuantiseButtonClick() { QuantiseVisibleGrid(false); }
+
+// Quantising works on the marked notes only: with none marked the user is
+// told so rather than left wondering why nothing moved.
+void TMultiGridForm::QuantiseVisibleGrid(bool straight)
 {
+    if (!VisibleGrid()->Marks().HasMarks()) {
+        ShowMessageBoxIds(this, QuantiseInfoCaption, QuantiseNoNotesText, QuantiseMessageInform);
+        return;
+    }
     if (DrumMode())
-        QuantiseDrumMarked(false);
+        QuantiseDrumMarked(straight);
     else
-        FKeyGrid->QuantiseMarked(false);
+        FKeyGrid->QuantiseMarked(straight);
     if (FFrame)
         FFrame->RebindControllerPane();
 }

@@ -4,10 +4,12 @@
 #include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
+#include "base/TextHelpers.h"
 #include "base/ui/HelpPages.h"
 #include "base/ui/TFileDialogTexts.h"
 #include "controls/C2_CaptionFit.h"
 #include "controls/TQORMessageDlg.h"
+#include "controls/TScreenKeeper.h"
 #include "engine/TAlsaBackend.h"
 #include "engine/TMidiBackend.h"
 #include "engine/TMidiEngine.h"
@@ -91,7 +93,10 @@ void SetUpApplication()
     QApplication::setApplicationName(ProductName);
     QApplication::setWindowIcon(ApplicationIcon());
     InstallCaptionFitting();
+    TScreenKeeper::Install();
     TFileDialogTexts::Install();
+    // A number field that refuses a typed character says so.
+    SetBeepHandler([] { QApplication::beep(); });
     SetHelpFailureHandler([](const QString& page) {
         QString text = MessageText(NoWebBrowserText, QStringLiteral(".E."));
         text.replace(QStringLiteral("xxx"), page);

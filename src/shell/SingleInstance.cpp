@@ -173,6 +173,12 @@ bool IsAcceptableOpenPath(const QString& path)
     return !path.isEmpty() && info.isAbsolute() && info.exists() && info.isFile();
 }
 
+bool IsHandedOverFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isAbsolute() && info.isDir();
+}
+
 TSingleInstance::TSingleInstance(QString name, QObject* parent) : QObject(parent), FName(std::move(name)) {}
 
 TSingleInstance::~TSingleInstance() { Close(); }
@@ -293,7 +299,7 @@ void TSingleInstance::ReadFrom(TInstancePeer* peer)
     // this handler while the connection is deleted under it.
     peer->Close();
     peer->deleteLater();
-    if (path && IsAcceptableOpenPath(*path))
+    if (path && (IsAcceptableOpenPath(*path) || IsHandedOverFolder(*path)))
         QueueRequest(*path);
 }
 

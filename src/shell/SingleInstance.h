@@ -34,6 +34,9 @@ QByteArray EncodeOpenRequest(const QString& absolutePath);
 std::optional<QString> DecodeOpenRequest(const QByteArray& message);
 // Absolute, existing, a regular file (after links are followed).
 bool IsAcceptableOpenPath(const QString& path);
+// Absolute and an existing folder: nothing is opened, the user is told, as
+// at a start with a folder for its file.
+bool IsHandedOverFolder(const QString& path);
 
 class TSingleInstance : public QObject {
     Q_OBJECT

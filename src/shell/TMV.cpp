@@ -65,6 +65,8 @@ constexpr int LibraryModifiedText = 12175;
 constexpr int MinWindowWidth = 900;
 constexpr int MinWindowHeight = 500;
 constexpr int TempoPopupOffset = 40;
+// The tempo shown and offered while no song is shown.
+constexpr int NoSongTempo = 120;
 // Mode sysex bit sent when the engine reports the end of playback.
 constexpr int StopModeSysex = 3;
 const QColor GreyText(0x80, 0x80, 0x80);
@@ -181,12 +183,20 @@ void TMV::FormCreate()
         TraceStep("first start");
         firstPort = OptionsDialogHooks().FirstStart(this, FSession->Engine());
         ApplyLanguageTexts();
+        // The choices are made: they are on disk from now on, for a start
+        // after a program that never reached its end and for the data
+        // files dialog.  A failure is told when the settings are saved at
+        // the end.
+        try {
+            settings.Save();
+        } catch (const EQorError&) {
+        }
     }
     TraceStep("device library");
     FSession->LoadDeviceLibrary(settings, DocumentsFolder, firstPort);
     FSession->StartEngine(settings, TickerResolution().Resolution, &FPoster, &FPoster);
     ShownTempo = -1;
-    SetTempoDisplay(120, false);
+    SetTempoDisplay(NoSongTempo, false);
     FSession->LoadLibraries(settings, DocumentsFolder);
     WriteSessionLog();
     BuildFavouritesMenu();
@@ -227,7 +237,7 @@ void TMV::FormCreate()
     RebuildLayoutMenu();
     FTransport.RecordQuestionOpen = false;
     SetUIState(usNoSong);
-    ShowPosition(0);
+    ShowNoSongDisplays();
     for (const TStartNotice& notice : FSession->Notices) {
         if (notice.TextId) {
             QString text = MVLang(notice.TextId, nullptr);
@@ -526,6 +536,12 @@ void TMV::SetTempoDisplay(int tempo, bool apply)
     }
 }
 
+void TMV::ShowNoSongDisplays()
+{
+    SetTempoDisplay(NoSongTempo, false);
+    ShowPosition(0);
+}
+
 void TMV::ShowPosition(int32_t tick)
 {
     TTapeSong* song = FSongWindow ? FSongWindow->Song() : nullptr;
@@ -589,9 +605,9 @@ void TMV::TempoBttnMouseDown()
     QWidget* button = FToolbar[tbTempo];
     const QPoint at = button->mapToGlobal(QPoint(0, 0));
     FTempoPopup->move(at.x() - TempoPopupOffset, at.y() + TempoPopupOffset);
-    // Without a song window the tempo at the play position is 120.
+    // Without a song window the tempo at the play position is the one shown without a song.
     TTapeSong* song = FSongWindow ? FSongWindow->Song() : nullptr;
-    FTempoPopup->SetTempo(song ? song->TempoAtTick(FSession->Engine().EngineGetPosition()) : 120);
+    FTempoPopup->SetTempo(song ? song->TempoAtTick(FSession->Engine().EngineGetPosition()) : NoSongTempo);
     FTempoPopup->SetMetronome(GetSetting(*ProgramSettings, Setting::MetronomeOn));
     FTempoPopup->show();
     FTempoPopup->raise();

@@ -82,6 +82,9 @@ public:
     void SetTempoDisplay(int tempo, bool apply);
     // Without a song: "00:00:000" and a time of 0.
     void ShowPosition(int32_t tick);
+    // With no song shown the tempo and position read as at a fresh start,
+    // not as the song last shown left them.
+    void ShowNoSongDisplays();
     void TempoBttnMouseDown();
     // The tempo popup's metronome box: the setting, and the clicks of a
     // playback that runs.

@@ -305,7 +305,11 @@ void TMV::ConnectSongCommands()
 
 void TMV::ApplyLanguageTexts()
 {
-    setWindowTitle(Lang(WindowCaptionText, "Melvado"));
+    // The title keeps the name of the song shown.
+    if (FSongWindow && FSongWindow->Song() && !FStartPageShown)
+        SetSongCaption(FSongWindow->Song()->SongName);
+    else
+        setWindowTitle(Lang(WindowCaptionText, "Melvado"));
     for (const TMenuDef& def : MainMenus())
         FMenus.value(QLatin1String(def.Name))->setTitle(Lang(def.TextId, def.Default));
     for (const TMenuItemDef& def : MainMenuItems()) {

@@ -3,6 +3,7 @@
 #include "shell/TMV.h"
 
 #include "base/FileFailure.h"
+#include "base/FileIO.h"
 #include "base/LanguageTexts.h"
 #include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
@@ -121,11 +122,12 @@ void TMV::InstallDialogDefaults()
     ChooseOpenFile = [this](const QString& folder) {
         // The first filter lists every kind this dialog opens, so that a new
         // user's MIDI files show at once.  ".midi" is a MIDI file too
-        // (LilyPond names its files so), and the browser already lists it.
+        // (LilyPond names its files so), and the browser already lists it;
+        // a style file is imported when it holds a MIDI file.
         return QFileDialog::getOpenFileName(
             this, MVSongsLang(1005, "laden"), folder,
             MVSongsLang(OpenableFilesText, "Songs, MIDI files and libraries") +
-                QStringLiteral(" (*.tsn *.TSN *.bsn *.BSN *.mid *.MID *.midi *.MIDI *.kar *.KAR *.lbr *.LBR);;"
+                QStringLiteral(" (*.tsn *.TSN *.bsn *.BSN *.mid *.MID *.midi *.MIDI *.kar *.KAR *.lbr *.LBR *.sty *.STY);;"
                                "MV-Song (*.tsn *.TSN);;MID-Song (*.mid *.MID *.midi *.MIDI *.kar *.KAR);;"
                                "MV-Library (*.lbr *.LBR);;"
                                "MV-Style (*.stl *.STL *.sty *.STY)"));
@@ -173,6 +175,10 @@ void TMV::OpenFile(const QString& path, int favourite, int autoSaveCopy)
     const TOpenAction action = IsExistingFile(file) ? OpenActionOfFile(file) : TOpenAction::Nothing;
     const std::string folder = FolderOf(file);
     const std::string name = NameOf(file);
+    // What killed saves of this file left beside it in earlier runs goes,
+    // also when the file is never saved again.
+    if (action != TOpenAction::Nothing)
+        RemoveStaleSaveFilesOf(file);
     switch (action) {
     case TOpenAction::SongFile: OpenSongFile(name, folder, favourite != 0, autoSaveCopy != 0); break;
     case TOpenAction::MidiImport: ImportMidiFile(name, folder); break;
@@ -270,11 +276,9 @@ void TMV::LadenMenuClick()
     if (!IsExistingFile(file))
         return;
     // The dialogs' folder is the one last chosen in the file browser; a file
-    // opened here leaves it, so the save and export dialogs start there.
-    // Style files are not opened from this dialog.
-    const TOpenAction action = OpenActionOfFile(file);
-    if (action == TOpenAction::MidiImport && IsStyleFileName(file))
-        return;
+    // opened here leaves it, so the save and export dialogs start there.  A
+    // style file opens as it does anywhere: imported when it holds a MIDI
+    // file, else the user is told why not.
     OpenFile(path, 0, 0);
 }
 
@@ -446,6 +450,7 @@ void TMV::ShowStartPage()
         a->setChecked(a->objectName() == QLatin1String("StartFensterMenu"));
     SetUIState(usNoSong);
     setWindowTitle(MVSongsLang(ProgramCaptionText, "Melvado"));
+    ShowNoSongDisplays();
     if (QWidget* close = FToolbar[tbClose])
         close->setToolTip(MenuItem(QStringLiteral("Programmverlassen"))->text().remove(QLatin1Char('&')));
     QStringList open;

@@ -256,8 +256,20 @@ TMidiMsg *TMidiList::AppendUnique(uint8_t status, uint8_t data1, uint8_t data2)
         if (m.Data1 >= data1)
             place = i + 1;
     }
-    if (equal < 0)
-        return Insert(place, MakePooled<TMidiMsg>(status, data1, data2));
+    if (equal < 0) {
+        TMidiMsgNode node = MakePooled<TMidiMsg>(status, data1, data2);
+        if (FCount == 1 && FCapacity == 1) {
+            // A tick's second message (a note-off beside the next note-on)
+            // is the common growth: its pair of pointers is made at once.
+            TMidiMsg **pair = AllocArray(2);
+            pair[1 - place] = FOne;
+            pair[place] = node.release();
+            FHeap = pair;
+            FCount = FCapacity = 2;
+            return pair[place];
+        }
+        return Insert(place, std::move(node));
+    }
     if (equal == place - 1)
         return d[equal];
     // The list is in descending Data1 order, so the equal message stands

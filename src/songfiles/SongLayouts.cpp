@@ -12,6 +12,8 @@
 #include "song/TStrCounterColl.h"
 #include "song/TTapeSong.h"
 #include "song/TTrackHeader.h"
+#include "songfiles/PartNoteKeys.h"
+#include "songfiles/StaffRoom.h"
 #include "songfiles/TRegisterCollection.h"
 
 #include <algorithm>
@@ -98,15 +100,7 @@ bool PrefersBassClef(uint8_t program)
     return (program >= FirstBass && program <= LastBass) || program == Cello || program == Contrabass;
 }
 
-constexpr uint8_t NoteOnStatus = 0x90;
-constexpr uint8_t HighestKey = 127;
-
-// Diatonic step of a key, black keys on the step below.
-int DiatonicStep(int key)
-{
-    constexpr int Degrees[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
-    return 7 * (key / 12) + Degrees[key % 12];
-}
+constexpr int HighestKey = part_note_keys::HighestKey;
 
 int LedgerLinesOf(const TClefLines &clef, int key)
 {
@@ -125,12 +119,10 @@ uint8_t ClefOfFewestLedgerLines(const TPart &part, uint8_t program)
 {
     std::array<int64_t, HighestKey + 1> byKey{};
     int64_t notes = 0;
-    for (const TMidiCounter &entry : *part.Notes)
-        for (const TMidiMsg &m : entry.Messages)
-            if ((m.Status & 0xF0) == NoteOnStatus && m.Data2 > 0 && m.Data1 <= HighestKey) {
-                ++notes;
-                ++byKey[m.Data1];
-            }
+    ForEachNoteKey(part, [&](int key) {
+        ++notes;
+        ++byKey[std::size_t(key)];
+    });
     int64_t counts[std::size(ClefChoices)] = {};
     for (std::size_t c = 0; c < std::size(ClefChoices); ++c)
         for (int key = 0; key <= HighestKey; ++key)
@@ -402,6 +394,10 @@ TScoreData *BuildNewLayout(TTapeSong &song, bool sequencer, const TLayoutDefault
     if (StavesOf(*layout).Empty())
         lastBar = AddFallbackStaff(song, *layout, d);
     JoinTwoHandStaves(song, StavesOf(*layout));
+    // The sequencer's staves come back with the distances the user gave
+    // them; a new score's staves get the room their notes need.
+    if (!sequencer)
+        KeepStavesApart(song, *layout);
     if (!song.KuveloSong)
         layout->SetNoteSizeByTrackCount();
     layout->FieldList->AddNew<TPrintFieldObject>(0, std::max(lastBar, MinLayoutBars));

@@ -1,5 +1,6 @@
 // The reader's meta and system-exclusive events and the style chunk.
 #include "songfiles/TSMFReader.h"
+#include "songfiles/SMFMetaTypes.h"
 
 #include "base/AnsiText.h"
 #include "base/CheckedMath.h"
@@ -22,13 +23,8 @@ constexpr uint8_t SMFReaderMetaMetaText = 0x01;
 constexpr uint8_t MetaCopyright = 0x02;
 constexpr uint8_t SMFReaderMetaMetaTrackName = 0x03;
 constexpr uint8_t MetaInstrument = 0x04;
-constexpr uint8_t MetaLyric = 0x05;
 constexpr uint8_t MetaMarker = 0x06;
 constexpr uint8_t MetaCue = 0x07;
-constexpr uint8_t MetaEndOfTrack = 0x2F;
-constexpr uint8_t MetaTempo = 0x51;
-constexpr uint8_t MetaTimeSignature = 0x58;
-constexpr uint8_t MetaKeySignature = 0x59;
 constexpr uint8_t MetaSequencer = 0x7F;
 constexpr uint8_t SMFReaderMetaSysexStatus = 0xF0;
 constexpr uint8_t SMFReaderMetaSysexPacketStatus = 0xF7;
@@ -131,7 +127,7 @@ std::size_t TSMFReader::ReadMetaEvent()
             AddMeta(body, length, type);
         }
         break;
-    case MetaLyric:
+    case smf_meta::Lyric:
         if (FOptions.Lyrics) {
             std::string text = BodyText(body, length);
             std::erase(text, '\0');
@@ -144,10 +140,10 @@ std::size_t TSMFReader::ReadMetaEvent()
             FSong.KaraokeList->AddText(FTick, 0, false, ForeignTextToUtf8(text));
         }
         break;
-    case MetaEndOfTrack: FEndOfTrack = true; break;
-    case MetaTempo: ReadTempo(body, length); break;
-    case MetaTimeSignature: ReadTimeSignature(body, length); break;
-    case MetaKeySignature: ReadKeySignature(body, length); break;
+    case smf_meta::EndOfTrack: FEndOfTrack = true; break;
+    case smf_meta::Tempo: ReadTempo(body, length); break;
+    case smf_meta::TimeSignature: ReadTimeSignature(body, length); break;
+    case smf_meta::KeySignature: ReadKeySignature(body, length); break;
     case MetaSequencer: ReadSequencerSpecific(body, length); break;
     default: break;
     }

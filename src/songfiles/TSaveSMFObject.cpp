@@ -8,19 +8,15 @@
 #include "song/CasmData.h"
 #include "song/TTapeSong.h"
 #include "songfiles/SMFTexts.h"
+#include "songfiles/SMFMetaTypes.h"
 #include "songfiles/SongTrackSettings.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr uint8_t MetaLyric = 0x05;
 constexpr uint8_t MetaText = 0x01;
 constexpr uint8_t MetaTrackName = 0x03;
-constexpr uint8_t MetaEndOfTrack = 0x2F;
-constexpr uint8_t MetaTempo = 0x51;
-constexpr uint8_t MetaTimeSignature = 0x58;
-constexpr uint8_t MetaKeySignature = 0x59;
 constexpr uint8_t MetaSequencerSpecific = 0x7F;
 constexpr uint8_t ControlChange = 0xB0;
 constexpr uint8_t CtrlBankMsb = 0;
@@ -266,7 +262,7 @@ void TSaveSMFObject::BeginChunk()
 
 void TSaveSMFObject::EndChunk()
 {
-    static constexpr uint8_t endOfTrack[4] = {0x00, 0xFF, MetaEndOfTrack, 0x00};
+    static constexpr uint8_t endOfTrack[4] = {0x00, 0xFF, smf_meta::EndOfTrack, 0x00};
     FOut.WriteRaw(endOfTrack, 4);
     const uint32_t length = CheckedCast<uint32_t>(FOut.Position() - FChunkStart - 4);
     // The writer patches little-endian; chunk lengths are big-endian.
@@ -338,7 +334,7 @@ bool TSaveSMFObject::WriteMetaText(int32_t tick, uint8_t type, const std::string
 bool TSaveSMFObject::WriteStoredMeta(int32_t tick, const TMetaStrCounter &m)
 {
     // An end-of-track in a list would cut the chunk short for every reader.
-    if (m.MetaType == MetaEndOfTrack || (m.MetaType == MetaText && !m.Data.empty() && m.Data.front() == '.'))
+    if (m.MetaType == smf_meta::EndOfTrack || (m.MetaType == MetaText && !m.Data.empty() && m.Data.front() == '.'))
         return false;
     WriteMeta(tick, m.MetaType, m.Data.data(), m.Data.size());
     return true;
@@ -462,7 +458,7 @@ void TSaveSMFObject::WriteTick0Tempo()
         return;
     const int32_t micro = RoundHalfEven(60000000.0 / tempo);
     const uint8_t b[3] = {uint8_t(micro >> 16), uint8_t(micro >> 8), uint8_t(micro)};
-    WriteMeta(0, MetaTempo, b, 3);
+    WriteMeta(0, smf_meta::Tempo, b, 3);
 }
 
 void TSaveSMFObject::WriteLyric(int32_t tick, const std::string &text)
@@ -471,11 +467,11 @@ void TSaveSMFObject::WriteLyric(int32_t tick, const std::string &text)
     // break lyric starts a new line, and no second break goes before it.
     const bool lineBreak = IsLyricLineBreak(text);
     if (LyricLineBreaks && FLineLength > LyricLineLength && !lineBreak) {
-        WriteMeta(tick, MetaLyric, &LineBreakChar, 1);
+        WriteMeta(tick, smf_meta::Lyric, &LineBreakChar, 1);
         FLineLength = 0;
     }
     const std::string ansi = Utf8ToAnsi(FormatLyricSyllable(text, Hyphen));
-    WriteMeta(tick, MetaLyric, reinterpret_cast<const uint8_t *>(ansi.data()), ansi.size());
+    WriteMeta(tick, smf_meta::Lyric, reinterpret_cast<const uint8_t *>(ansi.data()), ansi.size());
     FLineLength = lineBreak || EndsLyricLine(text) ? 0 : FLineLength + int(ansi.size());
 }
 
@@ -508,7 +504,7 @@ void TSaveSMFObject::WriteConductorAt(int32_t tick)
             advance(c.Lyric, s.KaraokeList->Count(), c.LyricTick, [&](int i) { return s.KaraokeList->Items(i)->Tick; });
             // The last line ends with a break, unless the song ends it so.
             if (c.LyricTick == Never && LyricLineBreaks && !IsLyricLineBreak(text) && !EndsLyricLine(text)) {
-                WriteMeta(tick, MetaLyric, &LineBreakChar, 1);
+                WriteMeta(tick, smf_meta::Lyric, &LineBreakChar, 1);
                 FLineLength = 0;
             }
             any = true;
@@ -526,14 +522,14 @@ void TSaveSMFObject::WriteConductorAt(int32_t tick)
         }
         if (c.KeyTick == tick) {
             const uint8_t b[2] = {uint8_t(KeyAccidentals(s.TuneList->Items(c.Key)->Tonart)), 0};
-            WriteMeta(tick, MetaKeySignature, b, 2);
+            WriteMeta(tick, smf_meta::KeySignature, b, 2);
             advance(c.Key, s.TuneList->Count(), c.KeyTick, [&](int i) { return s.TuneList->Items(i)->Tick; });
             any = true;
         }
         if (c.MeterTick == tick) {
             const TTaktArtFeld &f = *s.TaktArtList->Items(c.Meter);
             const uint8_t b[4] = {f.Numerator, DenominatorPower(f.Denominator), 0x18, 0x08};
-            WriteMeta(tick, MetaTimeSignature, b, 4);
+            WriteMeta(tick, smf_meta::TimeSignature, b, 4);
             advance(c.Meter, s.TaktArtList->Count(), c.MeterTick,
                     [&](int i) { return s.TaktArtList->Items(i)->beginC; });
             any = true;
@@ -554,7 +550,7 @@ void TSaveSMFObject::WriteNextTempo(int32_t tick)
             continue;
         const int32_t micro = RoundHalfEven(60000000.0 / m.Flags);
         const uint8_t b[3] = {uint8_t(micro >> 16), uint8_t(micro >> 8), uint8_t(micro)};
-        WriteMeta(tick, MetaTempo, b, 3);
+        WriteMeta(tick, smf_meta::Tempo, b, 3);
         break;
     }
     ++c.Tempo;

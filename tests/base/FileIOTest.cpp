@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -227,6 +230,78 @@ TEST(WriteFileAtomically, TemporariesOfKilledSavesGoAndNothingElse)
         EXPECT_EQ(std::filesystem::exists(dir / c.Name), !c.GoesWithTheSave && !c.GoesWithTheFolder) << c.Name;
     EXPECT_TRUE(std::filesystem::exists(dir / "song.tsn"));
     EXPECT_TRUE(std::filesystem::is_directory(dir / ".song.tsn.mvsave-aaaaaaaaaaaa"));
+}
+
+// A save killed in the middle of its write (the process gone at once, as by
+// a kill or a power cut): its temporary file, of the size written so far.
+std::vector<std::string> TemporariesOf(const std::string &folder, const std::string &document)
+{
+    std::vector<std::string> found;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("." + document + ".mvsave-"))
+            found.push_back(entry.path().string());
+    return found;
+}
+
+std::string KilledSaveLeftover(const std::string &folder, const std::string &document)
+{
+    const std::vector<std::string> before = TemporariesOf(folder, document);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        TAtomicFile file(folder + "/" + document);
+        const TBytes half(65536, 9);
+        file.Write(half.data(), half.size());
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (const std::string &path : TemporariesOf(folder, document))
+        if (std::find(before.begin(), before.end(), path) == before.end())
+            return path;
+    return {};
+}
+
+void MakeOlderThanThisRun(const std::string &path)
+{
+    const auto earlier = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(path, earlier);
+}
+
+// Opening a file clears what killed saves of it left in earlier runs, so a
+// song that is never saved again does not keep them for good; what a save
+// of this run may still be writing, other documents' temporaries and what
+// only looks like a temporary stay.
+TEST(RemoveStaleSaveFilesOf, TakesWhatKilledSavesOfTheFileLeftInEarlierRuns)
+{
+    TScratchDir dir;
+    WriteFileAtomically(dir / "song.tsn", TBytes{1, 2, 3});
+    const std::string earlier = KilledSaveLeftover(dir.Path(), "song.tsn");
+    ASSERT_FALSE(earlier.empty()) << "the killed save left nothing";
+    EXPECT_EQ(std::filesystem::file_size(earlier), 65536u);
+    MakeOlderThanThisRun(earlier);
+    const std::string thisRun = KilledSaveLeftover(dir.Path(), "song.tsn");
+    ASSERT_FALSE(thisRun.empty());
+    const std::string otherSong = KilledSaveLeftover(dir.Path(), "other.tsn");
+    MakeOlderThanThisRun(otherSong);
+    const std::string folderLike = dir / ".song.tsn.mvsave-aaaaaaaaaaaa";
+    std::filesystem::create_directory(folderLike);
+    const std::string notOurs = dir / ".song.tsn.mvsave-partial";
+    WriteFileAtomically(notOurs, TBytes{4});
+    MakeOlderThanThisRun(notOurs);
+
+    RemoveStaleSaveFilesOf(dir / "song.tsn");
+    EXPECT_FALSE(std::filesystem::exists(earlier));
+    EXPECT_TRUE(std::filesystem::exists(thisRun)) << "a save of this run may still be writing it";
+    EXPECT_TRUE(std::filesystem::exists(otherSong));
+    EXPECT_TRUE(std::filesystem::is_directory(folderLike));
+    EXPECT_TRUE(std::filesystem::exists(notOurs));
+    EXPECT_TRUE(ReadWholeFile(dir / "song.tsn") == (TBytes{1, 2, 3}));
+
+    // Through a link: the temporaries lie beside the file the link names.
+    MakeOlderThanThisRun(thisRun);
+    ASSERT_EQ(::symlink((dir / "song.tsn").c_str(), (dir / "link.tsn").c_str()), 0);
+    RemoveStaleSaveFilesOf(dir / "link.tsn");
+    EXPECT_FALSE(std::filesystem::exists(thisRun));
 }
 
 // A refused save says why: the step that failed and the system's error.

@@ -34,4 +34,45 @@ TEST(ScoreTextDefaults, FollowTheInterfaceLanguageUntilTheUserWritesThem)
     }
 }
 
+// The page stores what it shows when OK is pressed: a default stored so,
+// in either language, is not the user's writing and follows a later switch
+// of the language; reading stores nothing.
+TEST(ScoreTextDefaults, AStoredDefaultStillFollowsTheLanguage)
+{
+    TConfigFile store("unused.cfd", 1);
+    store.SetString(Setting::LanguageLetter.Id, "d");
+    const int items = store.Items.Count();
+    EXPECT_EQ(FooterLineText(store), "Gedruckt mit Melvado");
+    EXPECT_EQ(store.Items.Count(), items) << "reading wrote the default";
+    store.SetString(Setting::FooterText.Id, FooterLineText(store));
+    store.SetString(Setting::HeaderRight1.Id, HeaderRightText(store));
+    store.SetString(Setting::PageWord, PageWordText(store));
+    store.SetString(Setting::LanguageLetter.Id, "e");
+    EXPECT_EQ(FooterLineText(store), "Printed by Melvado");
+    EXPECT_EQ(HeaderRightText(store), "Words and Music by");
+    EXPECT_EQ(PageWordText(store), "Page");
+    store.SetString(Setting::LanguageLetter.Id, "d");
+    EXPECT_EQ(PageWordText(store), "Seite");
+}
+
+// Confirming the page with a default shown adds nothing to the store, so
+// the text goes on following the language; a text of the user's is kept,
+// and a default typed over it replaces it.
+TEST(ScoreTextDefaults, StoringADefaultKeepsItFollowingTheLanguage)
+{
+    TConfigFile store("unused.cfd", 1);
+    store.SetString(Setting::LanguageLetter.Id, "d");
+    const int items = store.Items.Count();
+    StorePageWordText(store, "Seite");
+    StoreHeaderRightText(store, "Words and Music by");
+    StoreFooterLineText(store, "Gedruckt mit Melvado");
+    EXPECT_EQ(store.Items.Count(), items) << "a default was stored";
+
+    StoreFooterLineText(store, "Mine");
+    EXPECT_EQ(FooterLineText(store), "Mine");
+    StoreFooterLineText(store, "Gedruckt mit Melvado");
+    store.SetString(Setting::LanguageLetter.Id, "e");
+    EXPECT_EQ(FooterLineText(store), "Printed by Melvado") << "the user's text was not replaced";
+}
+
 } // namespace score_text_defaults_test

@@ -217,3 +217,31 @@ TEST(TPrintPaper, ManyInstrumentsStayOnThePaper)
 }
 
 } // namespace t_print_paper_test
+
+namespace t_print_paper_test {
+
+// The sketch's title stands at its place on a page wide enough, and ends on
+// the page of a narrow preview (the help-line page's) instead of past it.
+TEST(TPrintPaper, TheSketchTitleStaysOnThePage)
+{
+    for (const int width : {300, 165}) {
+        TPrintPaper p;
+        p.resize(width, 440);
+        p.SetPageSize(4960, 7016, 4960 / (width - 20));
+        p.SetPageModus(4, false);
+        TRecordingCanvas c;
+        p.PaintTo(c, width, 440);
+        const int pageRight = 10 + 4960 / (4960 / (width - 20));
+        int x = -1;
+        for (const std::string& call : c.Log())
+            if (call.find("\"Songname\"") != std::string::npos)
+                x = std::stoi(call.substr(std::string("TextOut ").size()));
+        ASSERT_GE(x, 0) << width;
+        EXPECT_LE(x + c.TextWidth(QStringLiteral("Songname")), pageRight) << width;
+        if (width == 300) {
+            EXPECT_EQ(x, 100) << "a page with room keeps the title's place";
+        }
+    }
+}
+
+} // namespace t_print_paper_test

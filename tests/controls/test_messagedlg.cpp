@@ -92,6 +92,19 @@ TEST(MessageDlg, ButtonPlacesAndPicturesByKind)
     }
 }
 
+// A box under the error caption reports a failure: the warning picture,
+// not the information one; any other caption keeps the information.
+TEST(MessageDlg, AnErrorShowsTheWarningPicture)
+{
+    TQORMessageDlg dlg;
+    dlg.SetMessage(MessageText(1200, QStringLiteral("Error")), QStringLiteral("Cannot read the file."), 0);
+    EXPECT_FALSE(dlg.Ausrufe->isHidden());
+    EXPECT_TRUE(dlg.Info->isHidden());
+    dlg.SetMessage(QStringLiteral("Info"), QStringLiteral("Saved."), 0);
+    EXPECT_FALSE(dlg.Info->isHidden());
+    EXPECT_TRUE(dlg.Ausrufe->isHidden());
+}
+
 TEST(MessageDlg, ButtonCaptionsAreLanguageTexts)
 {
     SetMessageTextSource([](int id, const QString& dflt) {

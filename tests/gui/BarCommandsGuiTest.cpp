@@ -99,6 +99,23 @@ TDialogAnswer BarsDialogCount(int count)
     };
 }
 
+// The bars dialog answered with a start bar typed over the one it offers
+// (kept within the song's bars) and a count of bars.
+TDialogAnswer BarsDialogStartAndCount(int lastOffered, int start, int count)
+{
+    return [=](QWidget* d) {
+        auto* dialog = qobject_cast<TDeleteInsertBarsDlg*>(d);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->TaktNrEdit->isVisible());
+        EXPECT_LE(dialog->TaktNrEdit->text().toInt(), lastOffered) << "the offered start lies within the song";
+        dialog->TaktNrEdit->setFocus();
+        dialog->TaktNrEdit->selectAll();
+        QTest::keyClicks(dialog->TaktNrEdit, QString::number(start));
+        dialog->nTakteEdit->setText(QString::number(count));
+        dialog->OkBtnClick();
+    };
+}
+
 // The transpose dialog's scroll bar set, then OK.
 TDialogAnswer TransposeTo(int position)
 {
@@ -141,12 +158,13 @@ TEST_F(TGuiTest, BarAndSongCommandsOfTheEditMenu)
     const QImage before = form->grab().toImage();
     const QString undoBefore = UndoText(Window());
 
-    // Copy bars 1-4 and paste them at bar 9.
+    // Copy bars 1-4 and paste them at bar 9, typed while the play position
+    // stands past the song's 16 bars.
     AnswerNextDialog(BarsDialogCount(4));
     Trigger(QStringLiteral("CopyMenu"));
     ASSERT_TRUE(WaitFor([&] { return Window().MenuItem(QStringLiteral("InsertMenu"))->isEnabled(); }));
-    form->RelocateTo(8 * Bar);
-    AnswerNextDialog(BarsDialogCount(1));
+    form->RelocateTo(40 * Bar);
+    AnswerNextDialog(BarsDialogStartAndCount(17, 9, 1));
     Trigger(QStringLiteral("InsertMenu"));
     EXPECT_EQ(NoteOns(song, 2, 8 * Bar, 12 * Bar), 16) << "four bars of quarters at bar 9";
     EXPECT_EQ(NoteOns(song, 3, 8 * Bar, 12 * Bar), 16);

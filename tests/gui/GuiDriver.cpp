@@ -183,6 +183,13 @@ QAbstractButton* ButtonWithResult(QWidget* dialog, int result)
     return nullptr;
 }
 
+// A dialog laid out with plain push buttons names its cancel button so.
+QAbstractButton* VisibleButtonNamed(QWidget* dialog, const QString& name)
+{
+    auto* b = dialog->findChild<QAbstractButton*>(name);
+    return b && b->isVisible() ? b : nullptr;
+}
+
 QAbstractButton* ButtonOfBox(QWidget* dialog, QDialogButtonBox::ButtonRole role)
 {
     for (auto* box : dialog->findChildren<QDialogButtonBox*>())
@@ -302,7 +309,9 @@ TDialogAnswer PressCancel()
             return box->CancelBtn;
         if (QAbstractButton* b = ButtonWithResult(d, ResultCancel))
             return b;
-        return ButtonOfBox(d, QDialogButtonBox::RejectRole);
+        if (QAbstractButton* b = ButtonOfBox(d, QDialogButtonBox::RejectRole))
+            return b;
+        return VisibleButtonNamed(d, QStringLiteral("CancelBtn"));
     });
 }
 

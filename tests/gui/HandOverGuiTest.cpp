@@ -166,6 +166,26 @@ TEST_F(TGuiTest, DamagedFilesHandedOverAreReportedAndNothingOpens)
     EXPECT_NE(Window().StartPage(), nullptr);
 }
 
+// A folder named for the file: the start with it and the running program it
+// is handed to both say so, and nothing opens.
+TEST_F(TGuiTest, AFolderHandedOverIsReportedAsAtAStart)
+{
+    const QString folder = UserFile(QStringLiteral("some-folder.mid"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString atStart, handedOver;
+    AnswerNextDialog(ReadDialog(&atStart, PressOk()));
+    RestartProgram(folder);
+    ASSERT_TRUE(WaitFor([&] { return !atStart.isEmpty(); }));
+    AnswerNextDialog(ReadDialog(&handedOver, PressOk()));
+    ASSERT_TRUE(HandOver(folder));
+    ASSERT_TRUE(WaitFor([&] { return !handedOver.isEmpty() && Window().PendingHandovers() == 0; }));
+    for (const QString& message : {atStart, handedOver}) {
+        EXPECT_TRUE(message.contains(QStringLiteral("Das ist ein Ordner, keine Datei."))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("some-folder.mid"))) << message.toStdString();
+    }
+    EXPECT_EQ(Window().SongList().Count(), 0);
+}
+
 TEST_F(TGuiTest, ImportCancelledAtTheStartShowsTheStartPage)
 {
     const QString mid = CopyOf(FourTracksMid, UserFile(QStringLiteral("x.mid")));

@@ -47,6 +47,8 @@ namespace {
 constexpr int GroupTitleRoom = 12;
 // A button's face around its caption.
 constexpr int ButtonFaceRoom = 4;
+// What a line edit keeps free on each side of its text inside its frame.
+constexpr int LineEditTextMargin = 2;
 
 QString WindowName(const QWidget* window)
 {
@@ -239,6 +241,10 @@ public:
 private:
     void CheckCaption(QWidget* w)
     {
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            CheckEditText(edit);
+            return;
+        }
         const QString text = Caption(w);
         if (text.isEmpty())
             return;
@@ -296,6 +302,25 @@ private:
         }
         if (need > room)
             Add(w, text, QStringLiteral("the caption needs %1 pixels, it shows %2").arg(need).arg(room));
+    }
+
+    // The text a field holds as it opens shows whole, from its first
+    // character on: a default the user should read is not cut.
+    void CheckEditText(QLineEdit* edit)
+    {
+        const QString text = edit->displayText();
+        if (text.isEmpty())
+            return;
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.rect = edit->rect();
+        option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        const QMargins margins = edit->textMargins();
+        const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
+                         margins.left() - margins.right() - 2 * LineEditTextMargin;
+        const int need = edit->fontMetrics().horizontalAdvance(text);
+        if (need > room)
+            Add(edit, text, QStringLiteral("its text needs %1 pixels, the field shows %2").arg(need).arg(room));
     }
 
     void CheckTabs(QTabBar* bar)

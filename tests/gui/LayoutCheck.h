@@ -4,8 +4,8 @@
 // every control has at least the size it needs to be used (its minimum,
 // a text line's height), every caption of a label, button, check box, group,
 // tab and list header shows whole (the font's metrics against the control's
-// rectangle), every control lies inside its parent, and the window fits a
-// 1366 x 768 screen.  Each finding names the window, the control and its
+// rectangle), the text a field opens with shows whole, every control lies
+// inside its parent, and the window fits a 1366 x 768 screen.  Each finding names the window, the control and its
 // text.  Only what is visible counts; the parts Qt's compound controls are
 // made of (a spin box's edit, a list's scroll bars) are theirs to place.
 

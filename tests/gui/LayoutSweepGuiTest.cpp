@@ -7,10 +7,10 @@
 // export, lyrics tool); each page of the dialogs that have pages, and the
 // dialogs their buttons open in turn.  Each is looked at as it opens
 // (LayoutCheck.h: nothing over anything, nothing too small, every caption
-// whole, the window within 1366 x 768), its wording too (no placeholder,
-// no word of the other language), and closed again with Cancel, Escape's
-// answer or its close box, so nothing is saved or exported.  The test
-// fails naming the window, the control and its text of every finding.
+// whole, the window within 1366 x 768 and placed wholly on that screen),
+// its wording too (no placeholder, no word of the other language), and
+// closed again with Cancel, Escape's answer or its close box, so nothing is
+// saved or exported.  The test fails naming the window, the control and its text of every finding.
 //
 // Left out: "Programmverlassen" and the Close button at the start page end
 // the program; the buttons that close a dialog (OK, Cancel, Help, the
@@ -30,6 +30,7 @@
 #include "controls/C2_PushButtons.h"
 #include "controls/C2_TabControl.h"
 #include "controls/TQORMessageDlg.h"
+#include "controls/TScreenKeeper.h"
 #include "options/Frame_FirstStart.h"
 #include "options/TOptionenDialog.h"
 #include "scoreeditor/ui/ScorePaletteTables.h"
@@ -224,6 +225,9 @@ protected:
     void SetUp() override
     {
         FOpener = std::make_unique<TDesktopOpenerStub>();
+        // The program on the smallest screen it is made for, in a corner of
+        // the test's display.
+        TScreenKeeper::SetTestArea(QRect(QPoint(0, 0), SmallScreen));
         TGuiTest::SetUp();
         FTimer.setInterval(LookIntervalMs);
         QObject::connect(&FTimer, &QTimer::timeout, [this] { Look(); });
@@ -235,6 +239,7 @@ protected:
         FActive = false;
         TGuiTest::TearDown();
         FOpener.reset();
+        TScreenKeeper::SetTestArea(std::nullopt);
     }
 
     void AnswerDialogs(bool active, bool answerNo) override
@@ -612,6 +617,16 @@ private:
         QApplication::processEvents();
         SavePicture(w, page);
         std::vector<TLayoutFinding> findings = LayoutFindings(w);
+        if (w->isWindow() && w->isVisible()) {
+            const QRect frame = TScreenKeeper::FrameRect(w);
+            if (!TScreenKeeper::AreaFor(w).contains(frame))
+                findings.push_back(FindingAt(w, w, QString(),
+                                             QStringLiteral("placed at %1,%2, %3 x %4, past the screen's free area")
+                                                 .arg(frame.x())
+                                                 .arg(frame.y())
+                                                 .arg(frame.width())
+                                                 .arg(frame.height())));
+        }
         std::vector<TCaption> captions = VisibleCaptions(w);
         captions.push_back({w, w->windowTitle()});
         for (const TCaption& c : captions)

@@ -1,5 +1,7 @@
 #include "OptionsRig.h"
 
+#include "../common/NumberFieldInputs.h"
+
 #include "base/LanguageTexts.h"
 #include "base/PrintPageMetrics.h"
 #include "controls/TPrintPaper.h"
@@ -58,17 +60,69 @@ TEST(OptionPagesTest, DistanceFieldsAreLimitedWhileTyped)
     struct Case {
         const char* Typed;
         const char* Kept;
-    } cases[] = {{"600", "60"}, {"5000", "500"}, {"9999", "99"}, {"-3", "0"}, {"", "0"}, {"85", "85"}};
+    } cases[] = {{"600", "60"}, {"5000", "500"}, {"9999", "99"}, {"-3", "0"}, {"", ""}, {"85", "85"}};
     for (const Case& c : cases) {
-        edit->setText(QString::fromLatin1(c.Typed));
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(c.Typed));
         EXPECT_EQ(edit->text(), QLatin1String(c.Kept)) << c.Typed;
     }
+    // A field left empty shows the nearest valid number.
+    edit->clear();
+    emit edit->editingFinished();
+    EXPECT_EQ(edit->text(), QStringLiteral("0"));
     // A fourth digit typed into "500" keeps "500", the caret where it was.
     edit->setText(QStringLiteral("500"));
     edit->setCursorPosition(3);
     QTest::keyClick(edit, Qt::Key_7);
     EXPECT_EQ(edit->text(), QStringLiteral("500"));
     EXPECT_EQ(edit->cursorPosition(), 3);
+}
+
+// The number fields of the program's own pages with every bad input: each
+// shows a valid value when left, and the store gets only valid values.
+TEST(OptionPagesTest, EveryNumberFieldKeepsToItsRange)
+{
+    TOptionsRig rig;
+    TOptionenDialog dlg;
+    auto* staff = Show<TOption_NotenSystem_Frame>(dlg, opStaffSystem);
+    auto copy = ProgramSettings->CreateCopy();
+    for (QLineEdit* edit : staff->Distances)
+        for (const QString& input : BadNumberInputs(*TNumberField::Of(edit))) {
+            EnterAndLeave(edit, input);
+            EXPECT_TRUE(ShowsValidValue(edit)) << edit->objectName().toStdString() << " " << input.left(16).toStdString();
+            staff->StoreSettings(*copy);
+        }
+    for (const TIntSetting* distance : {&Setting::TrackYFirst, &Setting::TrackYNext, &Setting::TrackYSec,
+                                        &Setting::TrackYChord, &Setting::TrackYText, &Setting::PageSystemDist}) {
+        EXPECT_GE(GetSetting(*copy, *distance), 0);
+        EXPECT_LE(GetSetting(*copy, *distance), TOption_NotenSystem_Frame::MaxDistance);
+    }
+
+    auto* lines = Show<TOption_Helpline_Frame>(dlg, opHelpLines);
+    ASSERT_NE(lines->CurrentLayout(), nullptr);
+    for (QLineEdit* edit : {lines->HelplineBreiteEdit, lines->HelplineHoeheEdit, lines->HelplineXPosEdit})
+        for (const QString& input : BadNumberInputs(*TNumberField::Of(edit))) {
+            EnterAndLeave(edit, input);
+            EXPECT_TRUE(ShowsValidValue(edit)) << edit->objectName().toStdString() << " " << input.left(16).toStdString();
+            EXPECT_GE(lines->CurrentLayout()->width, MinPageSide);
+            EXPECT_LE(lines->CurrentLayout()->height, MaxPageSide);
+        }
+    // The spin boxes of the pages refuse what they cannot take, and show a
+    // number of their range once left.
+    for (int id : {opGeneral, opGlobalGraphics}) {
+        dlg.SelectPage(id);
+        for (QSpinBox* spin : dlg.Page(id)->findChildren<QSpinBox*>()) {
+            for (const char* input : {"", "-", "99999999999", "abc"}) {
+                spin->findChild<QLineEdit*>()->setText(QLatin1String(input));
+                QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(spin, &leave);
+                EXPECT_GE(spin->value(), spin->minimum());
+                EXPECT_LE(spin->value(), spin->maximum());
+                EXPECT_EQ(spin->text(), spin->prefix() + QString::number(spin->value()) + spin->suffix())
+                    << spin->objectName().toStdString() << " " << input;
+            }
+        }
+    }
 }
 
 // A path wider than its panel is cut in the middle and drawn whole within

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -69,6 +72,36 @@ TEST_F(DrumList, RowsShowKeyAndNameOfEveryMember)
     EXPECT_EQ(List.KeyOfItem(1), Snare);
     EXPECT_EQ(List.KeyOfItem(5), -1);
     EXPECT_EQ(List.CurrentDrumKey(), -1); // nothing selected
+}
+
+// However wide the key's digits, the name starts after them with a gap
+// (a large font makes "36" wider than the name's usual indent).
+TEST_F(DrumList, ANameNeverRunsIntoItsKey)
+{
+    QFont large = List.font();
+    large.setPixelSize(16);
+    List.setFont(large);
+    Load();
+    EXPECT_EQ(List.item(0)->toolTip(), QStringLiteral("36 Kick"));
+    const QImage img = List.grab().toImage();
+    const QRect row = List.visualItemRect(List.item(0));
+    // Inked: any pixel of the column (above the row's bottom line) that is
+    // not the row's background.
+    const QPoint origin = List.viewport()->pos();
+    const QRgb background = img.pixel(origin + row.topLeft());
+    std::vector<bool> dark;
+    for (int x = row.left(); x <= row.right(); ++x) {
+        bool any = false;
+        for (int y = row.top(); y < row.bottom(); ++y)
+            any = any || img.pixel(origin + QPoint(x, y)) != background;
+        dark.push_back(any);
+    }
+    // The columns just after the key's digits stay blank before the name.
+    const int keyRight = TDrumList::KeyTextLeft + QFontMetrics(large).horizontalAdvance(QStringLiteral("36"));
+    for (int x = keyRight + 1; x < keyRight + TDrumList::NameGap; ++x)
+        EXPECT_FALSE(dark[std::size_t(x)]) << "column " << x;
+    EXPECT_TRUE(std::find(dark.begin() + keyRight + TDrumList::NameGap, dark.end(), true) != dark.end())
+        << "the name is drawn";
 }
 
 TEST_F(DrumList, AKitThatDoesNotResolveOrHasNoMembersGivesAnEmptyList)

@@ -111,6 +111,33 @@ TEST(EventDlg, PositionIsLimitedToTheRange)
     r.Look("note");
 }
 
+TEST(EventDlg, EverySliderShowsItsNumberBesideIt)
+{
+    TDlgRig r;
+    auto readout = [&](const QSlider *slider) {
+        const auto *label = r.Dlg.findChild<QLabel *>(slider->objectName() + QStringLiteral("Value"));
+        return label ? label->text() : QStringLiteral("no number");
+    };
+    r.Dlg.SetupNote(r.Meters(), 0, 767, 96, 48, 60, 100, 0);
+    EXPECT_EQ(readout(r.Dlg.ScrollComponent[0]), QStringLiteral("60"));
+    EXPECT_EQ(readout(r.Dlg.ScrollComponent[1]), QStringLiteral("100"));
+    EXPECT_EQ(readout(r.Dlg.ScrollComponent[2]), QStringLiteral("0"));
+    // The number follows the knob.
+    r.Dlg.ScrollComponent[1]->setValue(77);
+    EXPECT_EQ(readout(r.Dlg.ScrollComponent[1]), QStringLiteral("77"));
+    r.Dlg.SetupPitchBend(r.Meters(), 0, 3000, 0, -8192);
+    EXPECT_EQ(readout(r.Dlg.PitchBendScroll), QStringLiteral("-8192"));
+    r.Dlg.SetupTempo(r.Meters(), 0, 3000, 384, 100);
+    EXPECT_EQ(readout(r.Dlg.TempoScroll), QStringLiteral("100"));
+    // Slider and number stay within the dialog.
+    for (const QSlider *slider : {r.Dlg.ScrollComponent[0], r.Dlg.PitchBendScroll}) {
+        const auto *label = r.Dlg.findChild<QLabel *>(slider->objectName() + QStringLiteral("Value"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_LE(slider->geometry().right(), label->geometry().left());
+        EXPECT_LE(label->geometry().right(), r.Dlg.width());
+    }
+}
+
 TEST(EventDlg, PagesAndResults)
 {
     TDlgRig r;

@@ -283,6 +283,47 @@ TEST(BarRollPictures, EveryLevelRendered)
     }
 }
 
+// A pick-up bar of 2/4 before 4/4: zoomed out, the second meter's text
+// would be drawn into the first ("2/4/4"); it is left out, and shown where
+// there is room after the first.
+TEST(BarRollPictures, AMeterTextNeverRunsIntoTheOneBefore)
+{
+    // The song in 2/4, with or without 4/4 from changeBar; x: that bar's column.
+    auto picture = [](int32_t changeBar, bool change, int level, int32_t &x) {
+        TSongBuilder b(96, 16);
+        MatchResolution(b, 96);
+        b.Meter(1, 2, 4);
+        if (change)
+            b.Meter(changeBar, 4, 4);
+        TFakeRulerHost host;
+        TTestRuler ruler;
+        ruler.resize(640, 40);
+        ruler.SetHost(&host, RulerHostArrangement);
+        ruler.SetSong(&b.Song());
+        ruler.SetZoom(TBarRoll::ZoomOfLevel(level));
+        x = ruler.XOfTick(b.BarTick(changeBar));
+        return ruler.grab().toImage();
+    };
+    // The meter text's row, right of the change's line.
+    auto textRow = [](const QImage &img, int32_t x) { return img.copy(QRect(x + 1, 15, 28, 6)); };
+    // Levels 1 and 3 draw meters with their texts (the finer ones bars and
+    // beats only); a 2/4 bar is narrower than "2/4" at both.
+    struct TCase {
+        int Level;
+        int32_t ChangeBar;
+        bool SecondTextShown;
+    } cases[] = {{1, 2, false}, {3, 2, false}, {3, 4, true}};
+    for (const TCase &c : cases) {
+        int32_t x = 0, plainX = 0;
+        const QImage withChange = picture(c.ChangeBar, true, c.Level, x);
+        const QImage plain = picture(c.ChangeBar, false, c.Level, plainX);
+        ASSERT_EQ(x, plainX);
+        ASSERT_LT(x + 30, withChange.width()) << c.Level;
+        EXPECT_EQ(textRow(withChange, x) != textRow(plain, x), c.SecondTextShown)
+            << "level " << c.Level << ", 4/4 from bar " << c.ChangeBar;
+    }
+}
+
 } // namespace
 
 } // namespace t_bar_roll_test

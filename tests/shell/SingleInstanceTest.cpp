@@ -98,6 +98,10 @@ TEST(SingleInstanceTest, OnlyExistingRegularFilesByAbsolutePath)
     EXPECT_FALSE(IsAcceptableOpenPath(dir.filePath(QStringLiteral("missing.tsn"))));
     EXPECT_FALSE(IsAcceptableOpenPath(QStringLiteral("/dev/null")));
     EXPECT_FALSE(IsAcceptableOpenPath(QString()));
+    // A folder is handed over to be told about, not opened.
+    EXPECT_TRUE(IsHandedOverFolder(dir.filePath(QStringLiteral("folder"))));
+    EXPECT_FALSE(IsHandedOverFolder(QStringLiteral("folder")));
+    EXPECT_FALSE(IsHandedOverFolder(file));
     EXPECT_EQ(ResolveStartArgument(QStringLiteral("a/../song.tsn"), dir.path()), file);
     EXPECT_EQ(ResolveStartArgument(file, QStringLiteral("/elsewhere")), file);
 }
@@ -167,7 +171,6 @@ TEST(SingleInstanceTest, BadRequestsAreIgnored)
     ASSERT_TRUE(running.Listen());
     QSignalSpy spy(&running, &TSingleInstance::FileRequested);
     SendRaw(name, EncodeOpenRequest(QStringLiteral("relative.tsn")));
-    SendRaw(name, EncodeOpenRequest(dir.filePath(QStringLiteral("folder"))));
     SendRaw(name, EncodeOpenRequest(dir.filePath(QStringLiteral("missing.tsn"))));
     SendRaw(name, QByteArray(10000, 'z'));
     SendRaw(name, QByteArray("\x10\x00"));
@@ -177,6 +180,11 @@ TEST(SingleInstanceTest, BadRequestsAreIgnored)
     SendRaw(name, EncodeOpenRequest(file));
     ASSERT_TRUE(WaitFor(spy));
     EXPECT_EQ(spy.takeFirst().at(0).toString(), file);
+    // A folder is passed on, so that the program tells the user what it is.
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    SendRaw(name, EncodeOpenRequest(folder));
+    ASSERT_TRUE(WaitFor(spy));
+    EXPECT_EQ(spy.takeFirst().at(0).toString(), folder);
 }
 
 TEST(SingleInstanceTest, StaleSocketIsReplaced)

@@ -384,7 +384,8 @@ TEST(SongFilesTest, ClosingSongsShowsTheNextAndFinallyTheStartPage)
 {
     TSongRig rig;
     const std::string a = rig.Path("a.tsn"), b = rig.Path("b.tsn");
-    WriteSongFile(a);
+    constexpr int32_t SongTempo = 90;
+    WriteSongFile(a, SongTempo);
     WriteSongFile(b);
     rig.Open(a);
     rig.Open(b);
@@ -392,13 +393,24 @@ TEST(SongFilesTest, ClosingSongsShowsTheNextAndFinallyTheStartPage)
     ASSERT_EQ(rig.W().SongList().Count(), 1);
     ASSERT_NE(rig.Song(), nullptr);
     EXPECT_EQ(rig.Song()->Song()->SongName, a);
+    EXPECT_EQ(rig.W().TempoPanel()->text(), QString::number(SongTempo));
+    // Without a song shown, the title, the position and the tempo are no
+    // longer the song's.
+    auto expectNoSongShown = [&](const char* when) {
+        EXPECT_EQ(rig.W().windowTitle().indexOf(QStringLiteral(" - ")), -1) << when;
+        EXPECT_EQ(static_cast<QLabel*>(rig.W().ToolbarItem(tbBarPosLabel))->text(), QStringLiteral("00:00:000"))
+            << when;
+        EXPECT_EQ(rig.W().TempoPanel()->text(), QStringLiteral("120")) << when;
+    };
     // Start toggles between the one song and the start page.
     rig.W().StartBttnClick();
     EXPECT_EQ(rig.Song(), nullptr);
     EXPECT_TRUE(rig.W().StartPageShown());
     EXPECT_EQ(rig.W().UIState(), usNoSong);
+    expectNoSongShown("start page beside an open song");
     rig.W().StartBttnClick();
     ASSERT_NE(rig.Song(), nullptr);
+    EXPECT_EQ(rig.W().TempoPanel()->text(), QString::number(SongTempo));
     // A modified song asks; Cancel keeps it open and modified.
     rig.Song()->Song()->Modified = true;
     AnswerNextBox([](TQORMessageDlg* d) { d->CancelBtn->click(); });
@@ -411,6 +423,7 @@ TEST(SongFilesTest, ClosingSongsShowsTheNextAndFinallyTheStartPage)
     EXPECT_EQ(rig.W().SongList().Count(), 0);
     EXPECT_TRUE(rig.W().StartPageShown());
     EXPECT_EQ(rig.W().WindowMenu()->actions().size(), 1);
+    expectNoSongShown("the last song closed");
 }
 
 TEST(SongFilesTest, SwitchingSongsKeepsAnUnsavedEdit)
@@ -722,6 +735,39 @@ TEST(SongFilesTest, FileOpenLeavesTheDialogsFolderForTheMidiExport)
     EXPECT_EQ(exportStartedIn.toStdString(), browsed);
     EXPECT_TRUE(QFileInfo::exists(Q(exported)));
     EXPECT_EQ(RecentFiles->GetNewestFileName(), exported);
+}
+
+} // namespace song_files_test
+
+namespace song_files_test {
+
+// File > Open takes a style file as any other way of opening does: one that
+// holds a MIDI file is imported, any other is refused with the reason.
+TEST(SongFilesTest, FileOpenImportsAStyleFileOrSaysWhyNot)
+{
+    TSongRig rig;
+    const std::string style = rig.Path("Pop.sty");
+    WriteMidiFile(style);
+    rig.W().ChooseOpenFile = [&](const QString&) { return Q(style); };
+    rig.W().LadenMenuClick();
+    ASSERT_NE(rig.Song(), nullptr) << "the style's MIDI file was not imported";
+    EXPECT_EQ(rig.Song()->Song()->SongName, style);
+
+    const std::string notMidi = rig.Path("Broken.sty");
+    {
+        QFile f(Q(notMidi));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("CASM without a MIDI file");
+    }
+    rig.W().ChooseOpenFile = [&](const QString&) { return Q(notMidi); };
+    QString told;
+    AnswerNextBox([&](TQORMessageDlg* d) {
+        told = d->Text1->text() + d->Text2->text();
+        d->OKBtn->click();
+    });
+    rig.W().LadenMenuClick();
+    EXPECT_TRUE(told.contains(QStringLiteral("Broken.sty"))) << told.toStdString();
+    EXPECT_EQ(rig.Song()->Song()->SongName, style);
 }
 
 } // namespace song_files_test

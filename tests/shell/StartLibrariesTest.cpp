@@ -85,6 +85,31 @@ TEST_F(TLibraryStart, ANewUserGetsTheShippedFilesAndLaterStartsKeepTheirOwn)
     EXPECT_EQ(ProgramHelpLineLibrary()->FileName, DocumentsFolder + HelpLinesFileName);
 }
 
+// The names a user reads in the shipped libraries speak the interface
+// language: a German user's help-line layouts and macro groups are German.
+TEST_F(TLibraryStart, ShippedNamesSpeakTheLanguageOfTheUser)
+{
+    const struct {
+        const char* Letter;
+        const char* Layout;
+        const char* Group;
+    } cases[] = {{"d", "R\xC3\xA4nder A4", "Wiederholungen"}, {"e", "Margins A4", "Repeats"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Letter);
+        ProgramSettings->SetString(Setting::LanguageLetter.Id, c.Letter);
+        for (const TLibraryCase& library : {Libraries[1], Libraries[2]})
+            std::filesystem::remove(DocumentsFolder + library.FileName);
+        TStartLog log;
+        Libraries[1].Load(*ProgramSettings, log);
+        Libraries[2].Load(*ProgramSettings, log);
+        EXPECT_TRUE(log.empty());
+        ASSERT_GT(HelpLayoutCount(), 0);
+        EXPECT_EQ(ProgramHelpLineLibrary()->Items(0)->Name, c.Layout);
+        ASSERT_GT(MacroGroupCount(), 0);
+        EXPECT_EQ(ProgramMacroLibrary()->Groups.front()->Name, c.Group);
+    }
+}
+
 TEST_F(TLibraryStart, ADamagedFileGivesAnEmptyLibraryAndOneLogLine)
 {
     // Text styles with a colour beyond 32 bits; a macro and a help-line file

@@ -88,11 +88,13 @@ TEST(SongLayouts, StaffDistancesFollowTheKeysOfTheParts)
     } cases[] = {
         {"drums", 9, 0, {36, 38}, 8, 80, 120, 54},
         {"high", 0, 0, {60, 83}, 0, 120, 80, 54},
-        {"middle", 0, 0, {50, 90}, 0, 85, 140, 54},
-        {"low", 0, 0, {30, 61}, 2, 85, 80, 54},
+        // A range far past the staff's lines gets more room below than its
+        // kind chooses: the next system's notes would reach into it.
+        {"middle", 0, 0, {50, 90}, 0, 85, 185, 54},
+        {"low", 0, 0, {30, 61}, 2, 85, 135, 54},
         {"low, above 38", 0, 0, {40, 65}, 2, 120, 140, 54},
         {"wide", 0, 0, {40, 70}, 1, 120, 80, 54},
-        {"wide, grand staff", 0, 1, {30, 90}, 1, 85, 140, 54},
+        {"wide, grand staff", 0, 1, {30, 90}, 1, 85, 185, 54},
         {"no notes", 0, 0, {}, 0, 85, 140, 54},
     };
     for (const TCase &c : cases) {

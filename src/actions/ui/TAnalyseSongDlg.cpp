@@ -26,6 +26,9 @@ constexpr int TextTriads = 7576;
 constexpr int TextFourNotes = 7577;
 constexpr int TextFull = 7578;
 constexpr int TextClose = 7102;
+// What the analysis found, shown where the introduction stood.
+constexpr int TextChordsFound = 17240;
+constexpr int TextKeyChanged = 17241;
 const QString HelpTopic = QStringLiteral("?174,a1,a17");
 
 constexpr int FormWidth = 380;
@@ -38,6 +41,14 @@ TConfigFile &FallbackStore()
 {
     static TConfigFile defaults("unused", ProgramSettingsVersion);
     return ProgramSettings ? *ProgramSettings : defaults;
+}
+
+QString AnalysisReport(const TAnalyseResult &result)
+{
+    QString report = DevDlg::Text(TextChordsFound).arg(result.ChordCount);
+    if (result.KeyChanged)
+        report += QLatin1Char('\n') + DevDlg::Text(TextKeyChanged);
+    return report;
 }
 
 } // namespace
@@ -119,6 +130,7 @@ void TAnalyseSongDlg::OKBtnClick()
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
         FUndo = std::move(step.Step);
+        Label1->setText(AnalysisReport(step.Result));
     }
     OKBtn->hide();
     CancelBtn->hide();

@@ -16,6 +16,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 constexpr int DeleteInsertBarsDlgFormWidth = 430;
@@ -192,6 +195,10 @@ void TDeleteInsertBarsDlg::BuildControls()
     QFont bold = TaktNrLabel->font();
     bold.setBold(true);
     TaktNrLabel->setFont(bold);
+    TaktNrEdit = new QLineEdit(MainPanel);
+    TaktNrEdit->setObjectName(QStringLiteral("TaktNrEdit"));
+    TaktNrEdit->setGeometry(170, 30, 60, 21);
+    TaktNrEdit->setFont(bold);
     InsertLabel = DevDlg::MakeLabel(MainPanel, QString(), QRect(10, 58, 150, 16));
     nTakteEdit = new QLineEdit(QStringLiteral("2"), MainPanel);
     nTakteEdit->setObjectName(QStringLiteral("nTakteEdit"));
@@ -267,6 +274,9 @@ void TDeleteInsertBarsDlg::BuildControls()
 
     connect(HelpBtn, &TC2_TextBttn::OnClick, this, &TDeleteInsertBarsDlg::HelpBtnClick);
     connect(nTakteEdit, &QLineEdit::textChanged, this, [this] { CheckTimeSignature(); });
+    connect(TaktNrEdit, &QLineEdit::textEdited, this, [this] { StartBarTyped(); });
+    connect(TaktNrEdit, &QLineEdit::editingFinished, this,
+            [this] { TaktNrEdit->setText(QString::number(FStartBar)); });
     connect(TaktArtComboBox, &TC2_ComboBox::OnChange, this, [this] {
         FMeterIndex = TaktArtComboBox->ItemIndex();
         CheckTimeSignature();
@@ -295,6 +305,64 @@ void TDeleteInsertBarsDlg::BuildControls()
 bool TDeleteInsertBarsDlg::IsTimeKind() const
 {
     return OneOf(FKind, {okInsertPartTime, okRemovePartTime, okInsertTime, okRemoveTime});
+}
+
+bool TDeleteInsertBarsDlg::TakesExistingBars() const
+{
+    return OneOf(FKind, {okDeleteBars, okCopyBars, okCutBars, okDeletePartBars, okCopyPartBars, okCutPartBars,
+                         okDeleteScoreBars, okCopyScore, okCutScore, okDeleteSongScore, okCopySongScore,
+                         okCutSongScore});
+}
+
+int32_t TDeleteInsertBarsDlg::FirstStartBar() const
+{
+    return FPart && IsPartKind() ? FPart->StartTaktNr + 1 : 1;
+}
+
+// The last bar of the part or the song; the kinds that add bars may also
+// start at the bar just after it.  A song without parts has no end yet: only
+// what takes bars is held to its first bar.
+int32_t TDeleteInsertBarsDlg::LastStartBar() const
+{
+    const int32_t after = TakesExistingBars() ? 0 : 1;
+    if (FPart && IsPartKind())
+        return FPart->StartTaktNr + FPart->TaktNum + after;
+    const int32_t end = FSong ? FSong->GetSongEnd() : NoSongEnd;
+    if (end == NoSongEnd)
+        return TakesExistingBars() ? 1 : std::numeric_limits<int32_t>::max();
+    return CheckedAdd(FSong->TaktArtList->TickToBar(std::max(int32_t(0), end - 1)), after);
+}
+
+void TDeleteInsertBarsDlg::ApplyStartBar(int32_t bar)
+{
+    TTaktArtListe& meters = *FSong->TaktArtList;
+    bar = std::clamp(bar, FirstStartBar(), std::max(FirstStartBar(), LastStartBar()));
+    if (FPart && IsPartKind()) {
+        const int32_t partEnd = FPart->StartTaktNr + FPart->TaktNum;
+        if (bar + Count() - 1 > partEnd)
+            nTakteEdit->setText(QString::number(std::max(int32_t(1), partEnd - bar + 1)));
+    }
+    FStartBar = bar;
+    FStartTick = bar <= 1 ? 0 : meters.BarToTick(bar);
+    TaktNrLabel->setText(QString::number(bar));
+    uint16_t meter = DefaultMeter;
+    int32_t tick = 0;
+    meters.GetBarMeterAndTick(bar, meter, tick);
+    FMeterIndex = ItemOfMeter(meter);
+    TaktArtComboBox->SetItemIndex(FMeterIndex);
+}
+
+// Taken as typed while it is a number (kept within reach); what is left
+// when the edit is left shows the bar taken.
+void TDeleteInsertBarsDlg::StartBarTyped()
+{
+    bool ok = false;
+    const int32_t bar = TaktNrEdit->text().trimmed().toInt(&ok);
+    if (!ok || !FSong || IsTimeKind())
+        return;
+    ApplyStartBar(bar);
+    SongChangeCheckBox->setVisible(FKind == okTimeSignature && FStartBar == 1);
+    CheckTimeSignature();
 }
 
 bool TDeleteInsertBarsDlg::IsPartKind() const
@@ -337,23 +405,11 @@ void TDeleteInsertBarsDlg::SetupForOperation(TTapeSong* song, int32_t playPositi
     } else {
         int32_t bar = 1;
         meters.RoundTickToGrid(std::max(int32_t(0), from), false, bar);
-        bar = std::max(int32_t(1), bar);
-        if (part && IsPartKind()) {
-            bar = std::max(bar, part->StartTaktNr + 1);
-            const int32_t partEnd = part->StartTaktNr + part->TaktNum;
-            const int32_t count = Count();
-            if (bar + count - 1 > partEnd)
-                nTakteEdit->setText(QString::number(std::max(int32_t(1), partEnd - bar + 1)));
-        }
-        FStartBar = bar;
-        FStartTick = bar <= 1 ? 0 : meters.BarToTick(bar);
-        TaktNrLabel->setText(QString::number(bar));
-        uint16_t meter = DefaultMeter;
-        int32_t tick = 0;
-        meters.GetBarMeterAndTick(bar, meter, tick);
-        FMeterIndex = ItemOfMeter(meter);
-        TaktArtComboBox->SetItemIndex(FMeterIndex);
+        ApplyStartBar(bar);
+        TaktNrEdit->setText(QString::number(FStartBar));
     }
+    TaktNrLabel->setVisible(IsTimeKind());
+    TaktNrEdit->setVisible(!IsTimeKind());
     if (OneOf(kind, {okPasteBars, okPastePartBars, okPasteScore, okPasteSongScore}))
         nTakteEdit->setText(QStringLiteral("1"));
     const bool meterChoice = OneOf(kind, {okInsertBars, okTimeSignature, okInsertSongBarsScore}) || IsTimeKind();

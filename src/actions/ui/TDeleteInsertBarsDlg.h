@@ -90,6 +90,9 @@ public:
     QWidget* MainPanel = nullptr;
     QLabel* VorTaktLabel = nullptr;
     QLabel* TaktNrLabel = nullptr;
+    // The start bar of the bar kinds, typed or preset from the play
+    // position; kept within the bars the operation can reach.
+    QLineEdit* TaktNrEdit = nullptr;
     QLineEdit* nTakteEdit = nullptr;
     QLabel* InsertLabel = nullptr;
     TC2_CheckBox* SongChangeCheckBox = nullptr;
@@ -160,6 +163,15 @@ private:
     bool CountRefused();
     bool IsPartKind() const;
     bool IsWholeSongKind() const;
+    // Kinds that work on bars the song already holds (delete, copy, cut),
+    // unlike those that may also start just after its end.
+    bool TakesExistingBars() const;
+    int32_t FirstStartBar() const;
+    int32_t LastStartBar() const;
+    // Sets the start bar (kept within reach), its tick and what follows from
+    // it: the meter preset and, for a part, a count ending within the part.
+    void ApplyStartBar(int32_t bar);
+    void StartBarTyped();
     int32_t Count() const;
     int32_t OneBarOfChoice() const;
     int32_t NoteValueTicks(int item) const;

@@ -1,6 +1,7 @@
 #include "base/ui/InterfaceLocale.h"
 
 #include "base/LanguageLocale.h"
+#include "base/TextHelpers.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -18,6 +19,9 @@ bool ApplyInterfaceLocale()
 {
     const QLocale locale(QString::fromStdString(InterfaceLocaleName()));
     QLocale::setDefault(locale);
+    // One decimal separator in every field and list of the interface.
+    const QString point = locale.decimalPoint();
+    SetLocaleDecimalSeparator(point == QLatin1String(",") ? ',' : '.');
     if (!QCoreApplication::instance())
         return false;
     if (QtTranslation) {

@@ -6,7 +6,6 @@
 #include "drawing/QorCanvas.h"
 #include "drawing/QorDC.h"
 #include "engine/TrackConditions.h"
-#include "scoreeditor/LimitNumberText.h"
 #include "scoreeditor/TScoreOptionsWork.h"
 #include "base/MusicTables.h"
 #include "song/NotationTables.h"
@@ -40,16 +39,6 @@ int FirstBarMetre(const TTapeSong *song)
         return 0;
     const TTaktArtFeld &first = *song->TaktArtList->First();
     return MeterToComboIndex(first.Numerator, first.Denominator);
-}
-
-void SetEditValue(QLineEdit *edit, int value)
-{
-    const QString text = QString::number(value);
-    if (edit->text() == text)
-        return;
-    const int caret = edit->cursorPosition();
-    edit->setText(text);
-    edit->setCursorPosition(std::min(caret, int(text.size())));
 }
 
 } // namespace
@@ -105,13 +94,6 @@ QImage Render(QWidget &widget)
 }
 
 } // namespace ScoreOptions
-
-void LimitNumberEdit(QLineEdit *edit, int minimum, int maximum)
-{
-    if (edit->text().isEmpty() || edit->text() == QLatin1String("-"))
-        return;
-    SetEditValue(edit, LimitNumberText(edit->text().toStdString(), minimum, maximum));
-}
 
 void FillStaffRows(QListWidget *list, const TScoreOptionsWork *work)
 {

@@ -1,6 +1,6 @@
 #pragma once
-// What the score options pages share: texts, colours, the number clamp of
-// their edits and the drawing of their track rows.
+// What the score options pages share: texts, colours and the drawing of
+// their track rows.
 
 #include <QColor>
 #include <QString>
@@ -40,11 +40,6 @@ std::function<void(const QString &topic)> &HelpOpener();
 QImage Render(QWidget &widget);
 
 } // namespace ScoreOptions
-
-// Keeps a number edit within min..max as the user types (the caret stays),
-// with the plain rule of a range-limited edit (the nearer bound); the rule
-// that keeps the leading digits that fit is the controls' ClampIntEdit.
-void LimitNumberEdit(QLineEdit *edit, int minimum, int maximum);
 
 // One row of a page's track list: from the track copies or from the staves
 // of the print-section copy; two lines (caption, number, channel, on/off)

@@ -278,10 +278,11 @@ void TQORPrinterDlg::ComboBoxChange(int index)
     FChosen = e.Name;
     const QString queue =
         QStringLiteral(" / %1 Jobs in Queue").arg(JobCounter ? JobCounter(e.Name) : QueuedJobs(e.Name));
+    // The row's title already says "Status:"; the line does not say it again.
     switch (e.State) {
-    case psReady: StatusLabel->setText(QStringLiteral("Status: Ready") + queue); break;
+    case psReady: StatusLabel->setText(QStringLiteral("Ready") + queue); break;
     case psStopped:
-    case psFailing: StatusLabel->setText(QStringLiteral("Status: Offline") + queue); break;
+    case psFailing: StatusLabel->setText(QStringLiteral("Offline") + queue); break;
     default: StatusLabel->setText(QStringLiteral("no Status")); break;
     }
     PrinterLabel->setText(e.Driver);

@@ -3,8 +3,10 @@
 #include "base/SettingIds.h"
 #include "base/TextHelpers.h"
 #include "controls/C2_Containers.h"
+#include "controls/TNumberField.h"
 #include "scoreeditor/ui/ScoreOptionsCommon.h"
 
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +71,8 @@ const std::array<TRowDef, TScoreOption_Abstand_Frame::RowCount> RowDefs{{
 }};
 constexpr int UserMode = 3;
 constexpr int ValueMin = 1, ValueMax = 250;
+// Between the mode buttons and the value field.
+constexpr int ValueGap = 12;
 constexpr int RowHeight = 18;
 
 // The width index (0..30) or, for the line lengths, 100 + length index.
@@ -111,23 +115,33 @@ TScoreOption_Abstand_Frame::TScoreOption_Abstand_Frame(QWidget *parent) : TScore
     auto *grid = new QGridLayout(this);
     SpaceGroupBox = Box(this, {});
     auto *sg = new QGridLayout(SpaceGroupBox);
+    // The mode buttons, then the value of the chosen row right under its
+    // caption; the list beside them.
+    auto *column = new QVBoxLayout;
     const char *modes[] = {"EngRadioButton", "StandardRadioButton", "WeiteRadioButton", "UserRadioButton"};
     for (int i = 0; i < 4; ++i) {
         ModeButtons[size_t(i)] = new QRadioButton(SpaceGroupBox);
         ModeButtons[size_t(i)]->setObjectName(QLatin1String(modes[i]));
-        sg->addWidget(ModeButtons[size_t(i)], i, 0);
+        column->addWidget(ModeButtons[size_t(i)]);
         connect(ModeButtons[size_t(i)], &QRadioButton::clicked, this, [this] { ModeClick(); });
     }
+    column->addSpacing(ValueGap);
+    WertLabel = new QLabel(SpaceGroupBox);
+    WertLabel->setObjectName(QStringLiteral("WertLabel"));
+    column->addWidget(WertLabel);
+    Abstandwert = new QLineEdit(SpaceGroupBox);
+    Abstandwert->setObjectName(QStringLiteral("Abstandwert"));
+    Abstandwert->setMaximumWidth(60);
+    TNumberField::Attach(Abstandwert, TNumberField::TKind::Integer, ValueMin, ValueMax,
+                         TNumberField::TTyping::TypedLimit);
+    column->addWidget(Abstandwert);
+    column->addStretch();
+    sg->addLayout(column, 0, 0);
     AbstandListBox = new QListWidget(SpaceGroupBox);
     AbstandListBox->setObjectName(QStringLiteral("AbstandListBox"));
     AbstandListBox->setItemDelegate(new TSpacingRow(AbstandListBox));
     AbstandListBox->setMinimumSize(240, 300);
-    sg->addWidget(AbstandListBox, 0, 1, 6, 1);
-    sg->addWidget(new QLabel(SpaceGroupBox), 4, 0);
-    Abstandwert = new QLineEdit(SpaceGroupBox);
-    Abstandwert->setObjectName(QStringLiteral("Abstandwert"));
-    Abstandwert->setMaximumWidth(60);
-    sg->addWidget(Abstandwert, 5, 0);
+    sg->addWidget(AbstandListBox, 0, 1);
     grid->addWidget(SpaceGroupBox, 0, 0);
     WerteGroupBox = Box(this, {});
     auto *wg = new QHBoxLayout(WerteGroupBox);
@@ -141,7 +155,7 @@ TScoreOption_Abstand_Frame::TScoreOption_Abstand_Frame(QWidget *parent) : TScore
     grid->addWidget(WerteGroupBox, 1, 0);
     grid->setRowStretch(2, 1);
     connect(AbstandListBox, &QListWidget::currentRowChanged, this, [this] { AbstandListBoxClick(); });
-    connect(Abstandwert, &QLineEdit::textEdited, this, [this] { AbstandwertChange(); });
+    connect(TNumberField::Of(Abstandwert), &TNumberField::Edited, this, [this] { AbstandwertChange(); });
     FValues = NoteWidths();
     SetMode(1);
 }
@@ -152,7 +166,7 @@ void TScoreOption_Abstand_Frame::SetupTexts()
         ModeButtons[size_t(i)]->setText(Text(1800 + i));
     for (int i = 0; i < 3; ++i)
         ReloadButtons[size_t(i)]->setText(Text(1800 + i));
-    SpaceGroupBox->findChildren<QLabel *>(Qt::FindDirectChildrenOnly).value(0)->setText(Text(1804));
+    WertLabel->setText(Text(1804));
     WerteGroupBox->setTitle(Text(1805));
     FillList();
 }
@@ -227,9 +241,7 @@ void TScoreOption_Abstand_Frame::AbstandwertChange()
     const int row = AbstandListBox->currentRow();
     if (row < 0)
         return;
-    const int value = std::stoi(ClampIntegerText(Abstandwert->text().toStdString(), ValueMin, ValueMax));
-    Abstandwert->setText(QString::number(value));
-    Abstandwert->setCursorPosition(int(Abstandwert->text().size()));
+    const int value = TNumberField::Of(Abstandwert)->Value();
     const int slot = SlotOfRow(row + 1);
     if (slot >= 100)
         FValues.Lengths[size_t(slot - 100)] = value;

@@ -10,6 +10,7 @@
 
 #include <array>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -41,6 +42,7 @@ public:
     std::array<QRadioButton *, 4> ModeButtons{}; // Eng, Standard, Weite, User
     QListWidget *AbstandListBox = nullptr;
     QLineEdit *Abstandwert = nullptr;
+    QLabel *WertLabel = nullptr;
     std::array<QPushButton *, 3> ReloadButtons{}; // ReloadEng, ReloadNormal, ReloadWeit
     TC2_QORGroupBox *SpaceGroupBox = nullptr, *WerteGroupBox = nullptr;
 

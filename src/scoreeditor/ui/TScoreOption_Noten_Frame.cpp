@@ -2,7 +2,7 @@
 
 #include "base/SettingIds.h"
 #include "controls/C2_Containers.h"
-#include "controls/ClampIntEdit.h"
+#include "controls/TNumberField.h"
 #include "engraving/VoiceAnalysis.h"
 #include "scoreeditor/TScoreOptionsWork.h"
 #include "scoreeditor/ui/ScoreOptionsCommon.h"
@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -89,6 +90,8 @@ TScoreOption_Noten_Frame::TScoreOption_Noten_Frame(QWidget *parent) : TScoreOpti
         BarPerLinie = new QLineEdit(Boxes[bxLines]);
         BarPerLinie->setObjectName(QStringLiteral("BarPerLinie"));
         BarPerLinie->setMaximumWidth(40);
+        TNumberField::Attach(BarPerLinie, TNumberField::TKind::Integer, BarsMin, BarsMax,
+                             TNumberField::TTyping::DropDigits);
         freieCheck = Check(Boxes[bxLines], "freieCheck");
         SchlussfuellCheck = Check(Boxes[bxLines], "SchlussfuellCheck");
         auftaktCheck = Check(Boxes[bxLines], "auftaktCheck");
@@ -180,7 +183,6 @@ TScoreOption_Noten_Frame::TScoreOption_Noten_Frame(QWidget *parent) : TScoreOpti
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(3, 1);
 
-    connect(BarPerLinie, &QLineEdit::textEdited, this, [this] { BarPerLinieChange(); });
     connect(RastralComboBox, &QComboBox::activated, this, [this] { RastralComboBoxChange(); });
     connect(DetailAufBttn, &QPushButton::clicked, this, [this] { DetailAufBttnClick(); });
     connect(DetailAbBttn, &QPushButton::clicked, this, [this] { DetailAbBttnClick(); });
@@ -264,7 +266,7 @@ void TScoreOption_Noten_Frame::SetDensity(int mode)
 void TScoreOption_Noten_Frame::ShowWidths(const std::array<double, WidthCount> &w)
 {
     for (int i = 0; i < WidthCount; ++i)
-        Widths[size_t(i)]->setText(QString::number(w[size_t(i)], 'f', 1));
+        Widths[size_t(i)]->setText(QLocale().toString(w[size_t(i)], 'f', 1));
 }
 
 void TScoreOption_Noten_Frame::ReadRulesFromSection()
@@ -285,7 +287,7 @@ void TScoreOption_Noten_Frame::LoadFromArrangement(TScoreOptionsWork &work)
     DetailAbBttn->show();
     auftaktCheck->setEnabled(true);
     SchlusstaktCheck->setEnabled(true);
-    BarPerLinie->setText(QString::number(s.BarsPLine));
+    TNumberField::Of(BarPerLinie)->SetValue(s.BarsPLine);
     freieCheck->setChecked(s.FreeLDiv);
     SchlussfuellCheck->setChecked(s.Schlussl);
     auftaktCheck->setChecked(s.Auft);
@@ -307,7 +309,7 @@ void TScoreOption_Noten_Frame::StoreToArrangement()
     if (!FWork || !FWork->HasSection())
         return;
     TPrintSectionData &s = *FWork->Section;
-    s.BarsPLine = BarPerLinie->text().toInt();
+    s.BarsPLine = TNumberField::Of(BarPerLinie)->Value();
     s.FreeLDiv = freieCheck->isChecked();
     s.Schlussl = SchlussfuellCheck->isChecked();
     s.Auft = auftaktCheck->isChecked();
@@ -339,7 +341,7 @@ void TScoreOption_Noten_Frame::LoadSettings(TConfigFile &store)
     RefreshLengthCaptions();
     // A damaged store's values show as the nearest ones the page offers, so
     // that storing the page writes valid ones.
-    BarPerLinie->setText(QString::number(std::clamp(GetSetting(store, BarsPerLine), BarsMin, BarsMax)));
+    TNumberField::Of(BarPerLinie)->SetValue(GetSetting(store, BarsPerLine));
     freieCheck->setChecked(GetSetting(store, FreeLineDivision));
     SchlussfuellCheck->setChecked(GetSetting(store, FillLastLine));
     Density[size_t(std::clamp(GetSetting(store, NoteSpacingMode), 0, DensityUser))]->setChecked(true);
@@ -372,7 +374,7 @@ void TScoreOption_Noten_Frame::StoreSettings(TConfigFile &store)
             store.SetInteger(NoteSpacingMode.Id, i);
     store.SetBoolean(FillLastLine.Id, SchlussfuellCheck->isChecked());
     store.SetBoolean(FreeLineDivision.Id, freieCheck->isChecked());
-    store.SetInteger(BarsPerLine.Id, BarPerLinie->text().toInt());
+    store.SetInteger(BarsPerLine.Id, TNumberField::Of(BarPerLinie)->Value());
     store.SetInteger(NoteScale.Id, NoteScroll->value());
 }
 
@@ -384,7 +386,7 @@ void TScoreOption_Noten_Frame::HideLayoutControls()
 
 void TScoreOption_Noten_Frame::BarPerLinieChange()
 {
-    ClampIntEdit(BarPerLinie, BarsMin, BarsMax, TEmptyIntEdit::KeepAsTyped);
+    TNumberField::Of(BarPerLinie)->ApplyTypingRule();
 }
 
 void TScoreOption_Noten_Frame::RastralComboBoxChange()

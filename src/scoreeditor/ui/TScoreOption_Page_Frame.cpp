@@ -4,6 +4,7 @@
 #include "base/SettingIds.h"
 #include "base/TextHelpers.h"
 #include "controls/C2_Containers.h"
+#include "controls/TNumberField.h"
 #include "controls/TPrintPaper.h"
 #include "scoreeditor/TScoreOptionsWork.h"
 #include "scoreeditor/ui/ScoreOptionsCommon.h"
@@ -59,13 +60,17 @@ const std::array<TPaperFormat, 6> Formats{{
     {"Legal", "215.9", "355.6"},
 }};
 constexpr int DefaultFormat = 2;
+// The paper's size first: the other fields' ranges follow from it.
+constexpr std::array<int, TScoreOption_Page_Frame::EditCount> SizeFirst{
+    TScoreOption_Page_Frame::eWidth,  TScoreOption_Page_Frame::eHeight,     TScoreOption_Page_Frame::eTop,
+    TScoreOption_Page_Frame::eBottom, TScoreOption_Page_Frame::eLeft,       TScoreOption_Page_Frame::eRight,
+    TScoreOption_Page_Frame::eHeader, TScoreOption_Page_Frame::eNextHeader, TScoreOption_Page_Frame::eFooter,
+    TScoreOption_Page_Frame::eTitle,  TScoreOption_Page_Frame::eComment,    TScoreOption_Page_Frame::eSystem};
 constexpr std::array<int, 3> LayoutTexts{1637, 1638, 1639};
 constexpr int SinglePageLayout = 1;
 constexpr int PortraitText = 1630, LandscapeText = 1631, FormatText = 1632, LayoutText = 1635;
 constexpr int FirstEmptyText = 1636, GroupText = 1642;
 constexpr int PairLeftText = 1640, PairRightText = 1641;
-
-QString UnitsText(int32_t units) { return QString::fromStdString(PrintUnitsToMmText(units)); }
 
 } // namespace
 
@@ -82,7 +87,8 @@ TScoreOption_Page_Frame::TScoreOption_Page_Frame(QWidget *parent) : TScoreOption
         edit->setObjectName(QLatin1String(Edits[size_t(n)].Name));
         edit->setMaximumWidth(70);
         FEdits[size_t(n)] = edit;
-        connect(edit, &QLineEdit::textEdited, this, [this, n] { EditChange(n); });
+        FFields[size_t(n)] = TNumberField::Attach(edit, TNumberField::TKind::Millimetres, 0, MaxPageSide);
+        connect(FFields[size_t(n)], &TNumberField::Edited, this, [this, n] { EditChange(n); });
     }
     HochCheck = new QRadioButton(GroupBox);
     HochCheck->setObjectName(QStringLiteral("HochCheck"));
@@ -95,7 +101,8 @@ TScoreOption_Page_Frame::TScoreOption_Page_Frame(QWidget *parent) : TScoreOption
     ersteSeiteLeerCheck = new QCheckBox(GroupBox);
     ersteSeiteLeerCheck->setObjectName(QStringLiteral("ersteSeiteLeerCheck"));
     int row = 0;
-    grid->addWidget(new QLabel(Label(FormatText), GroupBox), row, 0);
+    FFormatLabel = new QLabel(GroupBox);
+    grid->addWidget(FFormatLabel, row, 0);
     grid->addWidget(FormatComboBox, row++, 1);
     grid->addWidget(HochCheck, row, 0);
     grid->addWidget(QuerCheck, row++, 1);
@@ -104,7 +111,8 @@ TScoreOption_Page_Frame::TScoreOption_Page_Frame(QWidget *parent) : TScoreOption
         grid->addWidget(FLabels[size_t(n)], row, 0);
         grid->addWidget(FEdits[size_t(n)], row++, 1);
     }
-    grid->addWidget(new QLabel(Label(LayoutText), GroupBox), row, 0);
+    FLayoutLabel = new QLabel(GroupBox);
+    grid->addWidget(FLayoutLabel, row, 0);
     grid->addWidget(LayoutComboBox, row++, 1);
     grid->addWidget(ersteSeiteLeerCheck, row++, 0, 1, 2);
     grid->setRowStretch(row, 1);
@@ -123,6 +131,8 @@ void TScoreOption_Page_Frame::SetupTexts()
 {
     for (int n = 0; n < EditCount; ++n)
         FLabels[size_t(n)]->setText(Label(Edits[size_t(n)].Caption));
+    FFormatLabel->setText(Label(FormatText));
+    FLayoutLabel->setText(Label(LayoutText));
     HochCheck->setText(Text(PortraitText));
     QuerCheck->setText(Text(LandscapeText));
     GroupBox->setTitle(Text(GroupText));
@@ -140,16 +150,54 @@ void TScoreOption_Page_Frame::SetupTexts()
     FPresetRunning = false;
 }
 
-int32_t TScoreOption_Page_Frame::Units(int n) const { return MmTextToPrintUnits(Edit(n)->text().toStdString()); }
+int32_t TScoreOption_Page_Frame::Units(int n) const { return FFields[size_t(n)]->Value(); }
 
-void TScoreOption_Page_Frame::SetUnits(int n, int32_t units) { Edit(n)->setText(UnitsText(units)); }
+void TScoreOption_Page_Frame::SetUnits(int n, int32_t units)
+{
+    FFields[size_t(n)]->SetValue(units);
+    if (n == eWidth || n == eHeight)
+        UpdateRanges();
+}
+
+// The paper's size sets how far margins, headers and distances may reach.
+void TScoreOption_Page_Frame::UpdateRanges()
+{
+    const int32_t width = Units(eWidth), height = Units(eHeight);
+    FFields[eWidth]->SetRange(MinPageSide, MaxPageSide);
+    FFields[eHeight]->SetRange(MinPageSide, MaxPageSide);
+    for (int n : {eLeft, eRight})
+        FFields[size_t(n)]->SetRange(0, MaxMarginOf(width));
+    for (int n : {eTop, eBottom})
+        FFields[size_t(n)]->SetRange(0, MaxMarginOf(height));
+    for (int n : {eHeader, eNextHeader, eFooter, eTitle, eComment})
+        FFields[size_t(n)]->SetRange(0, MaxHeaderOf(height));
+    FFields[eSystem]->SetRange(0, MaxSystemDistance);
+}
+
+// After a new paper size the fields the user is not in show their values
+// within the new ranges (and the program options host stores them).
+void TScoreOption_Page_Frame::ShowValidValues()
+{
+    for (int n = 0; n < EditCount; ++n)
+        if (!Edit(n)->hasFocus())
+            FFields[size_t(n)]->SetValue(Units(n));
+    StoreAllValues();
+}
+
+void TScoreOption_Page_Frame::StoreAllValues()
+{
+    if (!FStore)
+        return;
+    for (int n = 0; n < EditCount; ++n)
+        FStore->SetInteger(Edits[size_t(n)].Setting.Id, Units(n));
+}
 
 void TScoreOption_Page_Frame::LoadFromArrangement(TScoreOptionsWork &work)
 {
     TScoreOptionsPage::LoadFromArrangement(work);
     if (!work.HasSection())
         return;
-    for (int n = 0; n < EditCount; ++n) {
+    for (int n : SizeFirst) {
         const TEditDef &d = Edits[size_t(n)];
         SetUnits(n, d.Page ? work.Page.*d.Page : work.Section.get()->*d.Section);
     }
@@ -184,7 +232,7 @@ void TScoreOption_Page_Frame::LoadSettings(TConfigFile &store)
 {
     TScoreOptionsPage::LoadSettings(store);
     FPresetRunning = true; // loading writes nothing back
-    for (int n = 0; n < EditCount; ++n)
+    for (int n : SizeFirst)
         SetUnits(n, GetSetting(store, Edits[size_t(n)].Setting));
     (GetSetting(store, Setting::PagePortrait) ? HochCheck : QuerCheck)->setChecked(true);
     Preview->SetPageOrientation(true, false);
@@ -205,17 +253,14 @@ void TScoreOption_Page_Frame::HideLayoutControls() { GroupBox->HideAllControls()
 
 void TScoreOption_Page_Frame::EditChange(int n)
 {
-    QLineEdit *edit = Edit(n);
-    const int caret = edit->cursorPosition();
-    const QString cleaned = QString::fromStdString(FilterDecimalText(edit->text().toStdString()));
-    if (cleaned != edit->text()) {
-        edit->setText(cleaned);
-        edit->setCursorPosition(std::min(caret, int(cleaned.size())));
-    }
-    if (FStore)
+    if (n == eWidth || n == eHeight) {
+        UpdateRanges();
+        StoreAllValues();
+        if (!FPresetRunning)
+            FormatComboBox->setCurrentIndex(UserFormat);
+    } else if (FStore) {
         FStore->SetInteger(Edits[size_t(n)].Setting.Id, Units(n));
-    if ((n == eWidth || n == eHeight) && !FPresetRunning)
-        FormatComboBox->setCurrentIndex(UserFormat);
+    }
     UpdatePreview();
 }
 
@@ -239,11 +284,9 @@ void TScoreOption_Page_Frame::ApplyPaperFormat()
         SetUnits(eHeight, MmTextToPrintUnits(f.Height));
         SwapSizeFor(HochCheck->isChecked());
     }
-    if (FStore) {
+    if (FStore)
         FStore->SetInteger(Setting::PagePaperType.Id, index);
-        FStore->SetInteger(Setting::PagePaperWidth.Id, Units(eWidth));
-        FStore->SetInteger(Setting::PagePaperHeight.Id, Units(eHeight));
-    }
+    ShowValidValues();
     FPresetRunning = false;
 }
 
@@ -251,9 +294,8 @@ void TScoreOption_Page_Frame::SwapSizeFor(bool portrait)
 {
     const int32_t w = Units(eWidth), h = Units(eHeight);
     if ((portrait && h < w) || (!portrait && h > w)) {
-        const QString width = Edit(eWidth)->text();
-        Edit(eWidth)->setText(Edit(eHeight)->text());
-        Edit(eHeight)->setText(width);
+        SetUnits(eWidth, h);
+        SetUnits(eHeight, w);
     }
 }
 
@@ -269,11 +311,9 @@ void TScoreOption_Page_Frame::OrientationClick(bool portrait)
     SwapSizeFor(portrait);
     Preview->SetPageOrientation(portrait, true);
     FormatComboBox->setCurrentIndex(format);
-    if (FStore) {
+    if (FStore)
         FStore->SetBoolean(Setting::PagePortrait.Id, portrait);
-        FStore->SetInteger(Setting::PagePaperWidth.Id, Units(eWidth));
-        FStore->SetInteger(Setting::PagePaperHeight.Id, Units(eHeight));
-    }
+    ShowValidValues();
     UpdatePreview();
 }
 

@@ -14,6 +14,7 @@ class QLineEdit;
 class QRadioButton;
 class QCheckBox;
 class TC2_QORGroupBox;
+class TNumberField;
 class TPrintPaper;
 
 class TScoreOption_Page_Frame : public TScoreOptionsPage {
@@ -68,8 +69,14 @@ private:
     void SetMarginCaptions(int layoutIndex);
     void UpdatePreview();
     void SetUnits(int n, int32_t units);
+    void UpdateRanges();
+    void ShowValidValues();
+    void StoreAllValues();
 
     std::array<QLineEdit *, EditCount> FEdits{};
     std::array<QLabel *, EditCount> FLabels{};
+    std::array<TNumberField *, EditCount> FFields{};
+    QLabel *FFormatLabel = nullptr;
+    QLabel *FLayoutLabel = nullptr;
     bool FPresetRunning = false;
 };

@@ -28,6 +28,7 @@ using namespace ScoreOptions;
 namespace {
 
 constexpr int FontRowColumns = 4;
+constexpr int AlignmentLabelText = 1561, ColourLabelText = 1563;
 constexpr std::array<int, FontRowColumns> FontRowDesignColumns{5, 160, 320, 370};
 constexpr int FontRowDesignWidth = 440;
 constexpr int FontRowGap = 8;
@@ -179,11 +180,15 @@ TScoreOption_Schriften_Frame::TScoreOption_Schriften_Frame(QWidget *parent) : TS
         colour->setFixedWidth(26);
         frame = new QCheckBox(box);
         frame->setObjectName(QLatin1String(prefix) + QStringLiteral("FrameCheck"));
-        g->addWidget(new QLabel(Label(1561), box), 0, 0);
+        auto *alignment = new QLabel(box);
+        FFreeTextLabels.push_back({alignment, AlignmentLabelText});
+        g->addWidget(alignment, 0, 0);
         g->addWidget(left, 0, 1);
         g->addWidget(centre, 0, 2);
         g->addWidget(right, 0, 3);
-        g->addWidget(new QLabel(Label(1563), box), 1, 0);
+        auto *colourLabel = new QLabel(box);
+        FFreeTextLabels.push_back({colourLabel, ColourLabelText});
+        g->addWidget(colourLabel, 1, 0);
         g->addWidget(panel, 1, 1);
         g->addWidget(colour, 1, 2);
         g->addWidget(frame, 2, 0, 1, 4);
@@ -257,6 +262,8 @@ void TScoreOption_Schriften_Frame::SetupTexts()
         b->setText(Text(1566));
     for (QCheckBox *b : {TextFrameCheck, FreeTextFrameCheck})
         b->setText(Label(1562));
+    for (const auto &[label, text] : FFreeTextLabels)
+        label->setText(Label(text));
     FontListBox->clear();
     for (const TFontRow &r : Rows)
         FontListBox->addItem(Label(r.Caption));

@@ -9,9 +9,12 @@
 #include <QString>
 
 #include <array>
+#include <utility>
+#include <vector>
 #include <functional>
 
 class QCheckBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -61,6 +64,9 @@ public:
     TC2_QORGroupBox *FreeTextBox = nullptr;
     QListWidget *FontListBox = nullptr;
     std::array<QPushButton *, RowCount> RowButtons{};
+    // The alignment and colour captions of the two free-text boxes, with
+    // their texts: set in the language of the moment.
+    std::vector<std::pair<QLabel *, int>> FFreeTextLabels;
     QPushButton *GlobalFontBttn = nullptr;
     QPushButton *ResetBttn = nullptr;
     QRadioButton *LeftBttn = nullptr, *CenterBttn = nullptr, *RightBttn = nullptr;

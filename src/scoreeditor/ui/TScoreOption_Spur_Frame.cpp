@@ -1,6 +1,7 @@
 #include "scoreeditor/ui/TScoreOption_Spur_Frame.h"
 
 #include "controls/C2_Containers.h"
+#include "controls/TNumberField.h"
 #include "scoreeditor/TScoreOptionsWork.h"
 #include "scoreeditor/ui/ScoreOptionsCommon.h"
 
@@ -74,9 +75,9 @@ TScoreOption_Spur_Frame::TScoreOption_Spur_Frame(QWidget *parent) : TScoreOption
         edit->setObjectName(QLatin1String(d.Name));
         edit->setMaximumWidth(50);
         Spacings[size_t(n)] = edit;
+        TNumberField::Attach(edit, TNumberField::TKind::Integer, d.Min, d.Max, TNumberField::TTyping::DropDigits);
         pg->addWidget(new QLabel(Label(d.Caption), spacing), n, 0);
         pg->addWidget(edit, n, 1);
-        connect(edit, &QLineEdit::textEdited, this, [this, n] { SpacingChange(n); });
     }
     grid->addWidget(spacing, 1, 1);
 
@@ -223,7 +224,7 @@ void TScoreOption_Spur_Frame::ShowStaff()
     weitereSeitenCheck->setChecked(sec.TNextPage);
     immerCheck->setChecked(sec.TAllways);
     for (int n = 0; n < SpacingCount; ++n)
-        Spacings[size_t(n)]->setText(QString::number(s.*SpacingDefs[size_t(n)].Field));
+        TNumberField::Of(Spacings[size_t(n)])->SetValue(s.*SpacingDefs[size_t(n)].Field);
     SongtextCheck->setChecked(s.Lyrics);
     ChordCheck->setChecked(s.Chords);
     StrophenCheck->setChecked(s.Strophen);
@@ -262,7 +263,7 @@ void TScoreOption_Spur_Frame::StoreToArrangement()
     sec.TNextPage = weitereSeitenCheck->isChecked();
     sec.TAllways = immerCheck->isChecked();
     for (int n = 0; n < SpacingCount; ++n)
-        s.*SpacingDefs[size_t(n)].Field = Spacings[size_t(n)]->text().toInt();
+        s.*SpacingDefs[size_t(n)].Field = TNumberField::Of(Spacings[size_t(n)])->Value();
     s.Lyrics = SongtextCheck->isChecked();
     s.Chords = ChordCheck->isChecked();
     s.Strophen = StrophenCheck->isChecked();
@@ -291,9 +292,7 @@ void TScoreOption_Spur_Frame::HideLayoutControls()
 
 void TScoreOption_Spur_Frame::SpacingChange(int n)
 {
-    // A range-limited edit: a value beyond the range is held at its bound.
-    const TSpacingDef &d = SpacingDefs[size_t(n)];
-    LimitNumberEdit(Spacings[size_t(n)], d.Min, d.Max);
+    TNumberField::Of(Spacings[size_t(n)])->ApplyTypingRule();
 }
 
 void TScoreOption_Spur_Frame::kleineNotenCheckClick()

@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace ScoreOptions;
 
@@ -28,6 +31,20 @@ QLineEdit *NamedEdit(QWidget *parent, const char *name)
 }
 
 QString Q(const std::string &s) { return QString::fromStdString(s); }
+
+// The widest a text field grows to show what it holds.
+constexpr int WidestTextField = 320;
+// What a field's frame and margins take around its text.
+constexpr int TextFieldFrame = 12;
+
+// The text from its first character on, whole where the page has room: a
+// default the user should read (the footer, the credit line) is not cut.
+void ShowWhole(QLineEdit *edit)
+{
+    edit->setCursorPosition(0);
+    const int need = edit->fontMetrics().horizontalAdvance(edit->text()) + TextFieldFrame;
+    edit->setMinimumWidth(std::min(WidestTextField, std::max(edit->minimumWidth(), need)));
+}
 std::string S(const QLineEdit *e) { return e->text().toStdString(); }
 
 } // namespace
@@ -166,6 +183,14 @@ void TScoreOption_Titel_Frame::LoadFromArrangement(TScoreOptionsWork &work)
     FussEdit->setText(Q(s.Fooder));
     SeiteEdit->setText(Q(s.PageString));
     SeitenNrCheck->setChecked(s.PageNumOn);
+    ShowTextsWhole();
+}
+
+void TScoreOption_Titel_Frame::ShowTextsWhole()
+{
+    for (QLineEdit *e : {Titel_1_Edit, Titel_2_Edit, Titel_3_Edit, Komment_1_Edit, Komment_2_Edit, Komment_3_Edit,
+                         Komment_4_Edit, KopfFolgeEdit, FussEdit, SeiteEdit})
+        ShowWhole(e);
 }
 
 void TScoreOption_Titel_Frame::StoreToArrangement()
@@ -204,6 +229,7 @@ void TScoreOption_Titel_Frame::LoadSettings(TConfigFile &store)
     FussEdit->setText(Q(FooterLineText(store)));
     SeiteEdit->setText(Q(PageWordText(store)));
     SeitenNrCheck->setChecked(GetSetting(store, PageNumber));
+    ShowTextsWhole();
 }
 
 void TScoreOption_Titel_Frame::StoreSettings(TConfigFile &store)
@@ -214,12 +240,12 @@ void TScoreOption_Titel_Frame::StoreSettings(TConfigFile &store)
     store.SetString(HeaderLeft2.Id, S(Komment_2_Edit));
     store.SetBoolean(HeaderLeft1MusicFont.Id, HasMusicFont(Komment_1_Edit));
     store.SetBoolean(HeaderLeft2MusicFont.Id, HasMusicFont(Komment_2_Edit));
-    store.SetString(HeaderRight1.Id, S(Komment_3_Edit));
+    StoreHeaderRightText(store, S(Komment_3_Edit));
     store.SetString(HeaderRight2.Id, S(Komment_4_Edit));
     // The default footer is shown, so its edits are kept too.
-    store.SetString(FooterText.Id, S(FussEdit));
+    StoreFooterLineText(store, S(FussEdit));
     store.SetBoolean(PageNumber.Id, SeitenNrCheck->isChecked());
-    store.SetString(PageWord, S(SeiteEdit));
+    StorePageWordText(store, S(SeiteEdit));
 }
 
 void TScoreOption_Titel_Frame::HideLayoutControls() { GroupBox->HideAllControls(); }

@@ -52,4 +52,5 @@ private:
     int Alignment() const;
     void SetAlignment(int value);
     void EnableTitleEdits(bool on);
+    void ShowTextsWhole();
 };

@@ -84,7 +84,7 @@ void DrawStyleInstrumentRow(QPainter &painter, const TStyleInstr &instrument, in
         left(c.Device, QString::fromStdString(instrument.InstrDef.DeviceName), c.DeviceWidth);
     const std::string &sound =
         instrument.Channel == DrumChannel ? instrument.InstrDef.FamilyName : instrument.InstrDef.InstrName;
-    // The sound is the last text of the row; a narrow list (the maker's)
+    // The sound is the last text of the row; a narrow list (the style maker's)
     // ends before its column does, and a name cut by the edge misreads.
     const int soundRoom = row.width() - c.Sound - ColumnGap - metrics.horizontalAdvance(QLatin1Char('.'));
     left(c.Sound, QString::fromStdString(sound), std::min(c.SoundWidth, soundRoom));

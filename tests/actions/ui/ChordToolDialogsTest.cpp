@@ -144,6 +144,9 @@ TEST(AnalyseSongDlg, LevelSettingOptionsAndTheRun)
     EXPECT_FALSE(dlg.OptionenButton->isVisible());
     EXPECT_EQ(dlg.ProgressBar->value(), 100);
     EXPECT_EQ(b.Song().ChordList->Items(0)->Text, "C ");
+    // The introduction gives way to what the analysis found.
+    ASSERT_GT(b.Song().ChordList->Count(), 0);
+    EXPECT_EQ(dlg.Label1->text(), at::En(17240).arg(b.Song().ChordList->Count()));
     at::SaveGallery(&dlg, "analyse_song_done");
     auto step = dlg.TakeUndoStep();
     ASSERT_TRUE(step);

@@ -87,6 +87,46 @@ TEST(DeleteInsertBarsDlg, TickRangeByKind)
     }
 }
 
+TEST(DeleteInsertBarsDlg, TheStartBarIsTypedAndKeptWithinReach)
+{
+    // The song ends with bar 6 (the part over bars 3-6); the play position
+    // stands in bar 55, past the end.
+    struct TCase {
+        uint8_t Kind;
+        bool InPart;
+        int32_t Preset;
+        const char *Typed;
+        int32_t Taken;
+    } cases[] = {
+        {K::okDeleteBars, false, 6, "4", 4},  {K::okDeleteBars, false, 6, "99", 6},
+        {K::okDeleteBars, false, 6, "0", 1},  {K::okCopyBars, false, 6, "2", 2},
+        {K::okInsertBars, false, 7, "99", 7}, // bars may be added just after the end
+        {K::okDeletePartBars, true, 6, "1", 3}, {K::okInsertPartBars, true, 7, "5", 5},
+    };
+    for (const TCase &c : cases) {
+        TDlgSong s;
+        TDeleteInsertBarsDlg dlg(nullptr, &s.Store);
+        dlg.nTakteEdit->setText(QStringLiteral("1"));
+        dlg.SetupForOperation(&s.Song(), 54 * Bar, c.Kind, 2, c.InPart ? s.Part() : nullptr, -1, -1);
+        EXPECT_FALSE(dlg.TaktNrEdit->isHidden()) << int(c.Kind);
+        EXPECT_EQ(dlg.TaktNrEdit->text(), QString::number(c.Preset)) << int(c.Kind);
+        EXPECT_EQ(RangeOf(dlg).Bar, c.Preset) << int(c.Kind);
+        dlg.TaktNrEdit->selectAll();
+        QTest::keyClicks(dlg.TaktNrEdit, QString::fromLatin1(c.Typed));
+        const TRange r = RangeOf(dlg);
+        EXPECT_EQ(r.Bar, c.Taken) << int(c.Kind) << " typed " << c.Typed;
+        EXPECT_EQ(r.Start, (c.Taken - 1) * Bar) << int(c.Kind) << " typed " << c.Typed;
+        emit dlg.TaktNrEdit->editingFinished();
+        EXPECT_EQ(dlg.TaktNrEdit->text(), QString::number(c.Taken)) << int(c.Kind) << " typed " << c.Typed;
+    }
+    // The time kinds show their start and take no typed bar.
+    TDlgSong s;
+    TDeleteInsertBarsDlg time(nullptr, &s.Store);
+    time.SetupForOperation(&s.Song(), Bar, K::okInsertTime, -1, nullptr, -1, -1);
+    EXPECT_TRUE(time.TaktNrEdit->isHidden());
+    EXPECT_FALSE(time.TaktNrLabel->isHidden());
+}
+
 TEST(DeleteInsertBarsDlg, PasteStartsWithOneCopyAndTimeKindsGiveTheirLength)
 {
     TDlgSong s;

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -365,16 +366,17 @@ TEST(SpacingPage, ResetsWorkOnTheCopiesAndStoreWritesAll)
     EXPECT_EQ(NoteWidths().Widths, before.Widths) << "the reset leaves the program's table";
     EXPECT_EQ(store.GetInteger(2501, 0), 200);
     page.AbstandListBox->setCurrentRow(1);
-    page.Abstandwert->setText(QStringLiteral("300"));
-    page.AbstandwertChange();
+    // As typed, digit by digit: the third would exceed 250 and goes again.
+    page.Abstandwert->clear();
+    QTest::keyClicks(page.Abstandwert, QStringLiteral("300"));
     EXPECT_EQ(page.Abstandwert->text(), QStringLiteral("30"));
     EXPECT_EQ(page.Value(2), 30);
-    page.Abstandwert->setText(QStringLiteral("0"));
-    page.AbstandwertChange();
+    page.Abstandwert->clear();
+    QTest::keyClicks(page.Abstandwert, QStringLiteral("0"));
     EXPECT_EQ(page.Value(2), 1);
     page.AbstandListBox->setCurrentRow(31);
-    page.Abstandwert->setText(QStringLiteral("44"));
-    page.AbstandwertChange();
+    page.Abstandwert->clear();
+    QTest::keyClicks(page.Abstandwert, QStringLiteral("44"));
     page.StoreSettings(store);
     EXPECT_EQ(store.GetInteger(2501, 0), 163);
     EXPECT_EQ(store.GetInteger(2600, 0), 44) << "the line lengths are stored too";
@@ -516,13 +518,14 @@ TEST(TrackOptionsPage, StoresTheStaffItLeavesAndClampsSpacings)
     page.SetupTexts();
     page.LoadFromArrangement(r.Work);
     page.SpurnameEdit->setText(QStringLiteral("First"));
+    // The leading digits that fit stay (0..500).
     page.Spacings[0]->setText(QStringLiteral("700"));
     page.SpacingChange(0);
-    EXPECT_EQ(page.Spacings[0]->text(), QStringLiteral("500"));
+    EXPECT_EQ(page.Spacings[0]->text(), QStringLiteral("70"));
     const std::string second = r.Work.Staff(1)->TrackTitle;
     page.TrackListBox->setCurrentRow(1);
     EXPECT_EQ(r.Work.Staff(0)->TrackTitle, "First");
-    EXPECT_EQ(r.Work.Staff(0)->yFirst, 500);
+    EXPECT_EQ(r.Work.Staff(0)->yFirst, 70);
     EXPECT_EQ(r.Work.Staff(1)->TrackTitle, second);
     page.vonLetzterCheck->click();
     EXPECT_TRUE(r.Work.Staff(0)->ToNext);

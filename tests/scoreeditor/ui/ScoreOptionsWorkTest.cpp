@@ -4,7 +4,7 @@
 
 #include "base/SettingIds.h"
 #include "engine/TrackConditions.h"
-#include "scoreeditor/LimitNumberText.h"
+#include "base/LimitNumberText.h"
 #include "song/TAttributeList.h"
 
 #include <gtest/gtest.h>

@@ -186,10 +186,11 @@ TEST(PrinterDialogTest, PicksThePrinterAndReadsThePageRange)
         dlg.Prepare(true);
         EXPECT_EQ(dlg.ComboBox->count(), 2);
         EXPECT_EQ(dlg.ChosenPrinter(), QStringLiteral("Alpha"));
-        EXPECT_EQ(dlg.StatusLabel->text(), QStringLiteral("Status: Ready / 0 Jobs in Queue"));
+        // Beside its "Status:" title the line does not name itself again.
+        EXPECT_EQ(dlg.StatusLabel->text(), QStringLiteral("Ready / 0 Jobs in Queue"));
         // Another printer and Cancel: the program keeps its printer.
         dlg.ComboBox->setCurrentIndex(1);
-        EXPECT_EQ(dlg.StatusLabel->text(), QStringLiteral("Status: Offline / 3 Jobs in Queue"));
+        EXPECT_EQ(dlg.StatusLabel->text(), QStringLiteral("Offline / 3 Jobs in Queue"));
         EXPECT_EQ(dlg.StandortLabel->text(), QStringLiteral("Hall"));
         dlg.reject();
         EXPECT_EQ(ProgramPrinterName(), QString());

@@ -3,6 +3,7 @@
 // scroll ranges, the nearest note after a delete, the hot-key commands, the
 // track buttons and step input from the MIDI keyboard.
 
+#include "MessageBoxAnswers.h"
 #include "SequencerSongs.h"
 
 #include "controls/C2_PushButtons.h"
@@ -251,6 +252,39 @@ TEST_F(GridWindow, HotKeyCommandsCountOnlyTheirLowSevenBits)
     EXPECT_EQ(Frame.Edits[0].first, "replace");
     EXPECT_EQ(Frame.Edits[0].second.front().first, 0);
     EXPECT_NE(std::find(Frame.Calls.begin(), Frame.Calls.end(), "RebindControllerPane"), Frame.Calls.end());
+}
+
+TEST_F(GridWindow, QuantisingWithNothingMarkedSaysSoAndChangesNothing)
+{
+    Note(5, 40, 60);
+    Load();
+    SetMessageTextSource([](int id, const QString &) { return QString::number(id); });
+    const QString noNotes = QStringLiteral("12241");
+    struct TCase {
+        const char *Name;
+        std::function<void()> Quantise;
+    } cases[] = {
+        {"quantise button", [&] { Form.QuantiseButton->OnClick(); }},
+        {"swing quantise button", [&] { Form.SwingQuantiseButton->OnClick(); }},
+        {"hot key", [&] { Form.ExecuteGridCommand(11); }},
+    };
+    for (const TCase &c : cases) {
+        Form.KeyGrid()->ClearMarksAndRepaint(false);
+        Frame.Edits.clear();
+        TMessageAnswers answers;
+        c.Quantise();
+        EXPECT_EQ(answers.Texts, QStringList{noNotes}) << c.Name;
+        EXPECT_TRUE(Frame.Edits.empty()) << c.Name;
+        // With the note marked the same path quantises it and says nothing.
+        Form.SelectNoteAt(Part().PartStart + 5, 60);
+        c.Quantise();
+        EXPECT_EQ(answers.Count, 1) << c.Name;
+        ASSERT_EQ(Frame.Edits.size(), 1u) << c.Name;
+        EXPECT_EQ(Frame.Edits[0].second.front().first, 0) << c.Name;
+        TakeNoteOut(*Part().Notes, 0, 60);
+        Note(5, 40, 60);
+    }
+    SetMessageTextSource({});
 }
 
 TEST_F(GridWindow, MuteSpringsBackOnAClearTrackAndBoostSkipsAMutedOne)

@@ -1,0 +1,20 @@
+#pragma once
+// The room a new score layout gives each staff for what it draws: the
+// distance between two staves grows with what the upper one draws below
+// its lines (notes on ledger lines, stems, the "8" of an octave clef, its
+// lyric row) and the lower one above them (high notes, cymbal heads above
+// a drum staff, stems), so that no head, stem or syllable of one staff lies
+// in another's lines.  The distances a layout is made with come first; a
+// staff only gets more room where they are too small.
+
+#include <cstdint>
+
+class TPrintTrackObject;
+class TScoreData;
+class TTapeSong;
+
+// Gives the staves of a new layout the room their drawing needs: a staff
+// with lyrics moves its lyric row below its lowest note, and a staff whose
+// drawing would reach the next staff's (or, at the system's end, the next
+// system's first staff's) gets more room below.
+void KeepStavesApart(const TTapeSong &song, TScoreData &layout);

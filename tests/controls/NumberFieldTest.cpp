@@ -1,0 +1,130 @@
+#include "controls/TNumberField.h"
+
+#include "../common/NumberFieldInputs.h"
+#include "base/TextHelpers.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace number_field_test {
+
+namespace {
+
+// Counts the beeps of refused characters while it lives.
+struct TBeeps {
+    int Count = 0;
+    TBeeps()
+    {
+        SetBeepHandler([this] { ++Count; });
+    }
+    ~TBeeps() { SetBeepHandler({}); }
+};
+
+// Types the text into a cleared field, key by key.
+QString Typed(QLineEdit& edit, const QString& keys)
+{
+    edit.clear();
+    QTest::keyClicks(&edit, keys);
+    return edit.text();
+}
+
+} // namespace
+
+// The three rules while a number is typed, key by key: what the field shows
+// and whether it beeped.
+TEST(NumberField, EachTypingRuleShowsAndBeepsAsItSays)
+{
+    using T = TNumberField::TTyping;
+    using K = TNumberField::TKind;
+    const struct {
+        K Kind;
+        T Typing;
+        int Min, Max;
+        const char* Keys;
+        const char* Shown;
+        bool Beeps;
+    } cases[] = {
+        // The leading digits that fit stay.
+        {K::Integer, T::DropDigits, 0, 500, "99999", "99", true},
+        {K::Integer, T::DropDigits, 0, 500, "500", "500", false},
+        {K::Integer, T::DropDigits, 0, 500, "5000", "500", true},
+        {K::Integer, T::DropDigits, 1, 40, "999", "9", true},
+        {K::Integer, T::DropDigits, 1, 40, "12", "12", false},
+        {K::Integer, T::DropDigits, 0, 500, "abc", "0", true},
+        {K::Integer, T::DropDigits, -100, 300, "-50", "-50", false},
+        // The digit that would pass the maximum goes again; nothing or 0
+        // gives the minimum.
+        {K::Integer, T::TypedLimit, 1, 250, "300", "30", true},
+        {K::Integer, T::TypedLimit, 1, 250, "250", "250", false},
+        {K::Integer, T::TypedLimit, 1, 250, "2509", "250", true},
+        {K::Integer, T::TypedLimit, 1, 250, "0", "1", true},
+        // Only reduced to a number while typing; the range when left.
+        {K::Millimetres, T::Free, 0, 23622, "12,5x", "12.5", false},
+        {K::Millimetres, T::Free, 0, 23622, "-20", "-20", false},
+        {K::Integer, T::Free, -9999, 9999, "1a2", "12", false},
+    };
+    SetLocaleDecimalSeparator('.');
+    for (const auto& c : cases) {
+        QLineEdit edit;
+        TNumberField::Attach(&edit, c.Kind, c.Min, c.Max, c.Typing);
+        TBeeps beeps;
+        EXPECT_EQ(Typed(edit, QLatin1String(c.Keys)), QLatin1String(c.Shown)) << c.Keys << " in " << c.Min << ".." << c.Max;
+        EXPECT_EQ(beeps.Count > 0, c.Beeps) << c.Keys << " in " << c.Min << ".." << c.Max;
+    }
+}
+
+// Leaving the field shows the nearest valid value, in the language's
+// decimal separator; the value a page stores never lies outside the range,
+// whatever the text.
+TEST(NumberField, LeavingShowsTheNearestValidValue)
+{
+    const struct {
+        TNumberField::TKind Kind;
+        int Min, Max;
+        const char* Text;
+        char Separator;
+        int Value;
+        const char* Shown;
+    } cases[] = {
+        {TNumberField::TKind::Integer, 0, 500, "99999", '.', 500, "500"},
+        {TNumberField::TKind::Integer, 1, 40, "", '.', 1, "1"},
+        {TNumberField::TKind::Integer, 1, 40, "-", '.', 1, "1"},
+        {TNumberField::TKind::Millimetres, 0, 2244, "-20", ',', 0, "0,0"},
+        {TNumberField::TKind::Millimetres, 1181, 23622, "", '.', 1181, "50.0"},
+        {TNumberField::TKind::Millimetres, 0, 2244, "12,5", '.', 295, "12.5"},
+        {TNumberField::TKind::Millimetres, 0, 2244, "12.5", ',', 295, "12,5"},
+        {TNumberField::TKind::Millimetres, 0, 23622, "9999999999999999", '.', 23622, "1000.0"},
+    };
+    for (const auto& c : cases) {
+        SetLocaleDecimalSeparator(c.Separator);
+        QLineEdit edit;
+        TNumberField* field = TNumberField::Attach(&edit, c.Kind, c.Min, c.Max);
+        edit.setText(QLatin1String(c.Text));
+        EXPECT_EQ(field->Value(), c.Value) << c.Text;
+        QSignalSpy edited(field, &TNumberField::Edited);
+        emit edit.editingFinished();
+        EXPECT_EQ(edit.text(), QLatin1String(c.Shown)) << c.Text;
+        EXPECT_EQ(edited.count(), 1) << "a corrected text is an edit too";
+    }
+    SetLocaleDecimalSeparator('.');
+}
+
+// Whatever is pasted, a field of either kind shows a valid value once left.
+TEST(NumberField, EveryBadInputEndsAsAValidValue)
+{
+    for (TNumberField::TKind kind : {TNumberField::TKind::Integer, TNumberField::TKind::Millimetres})
+        for (TNumberField::TTyping typing :
+             {TNumberField::TTyping::Free, TNumberField::TTyping::DropDigits, TNumberField::TTyping::TypedLimit}) {
+            QLineEdit edit;
+            TNumberField* field = TNumberField::Attach(&edit, kind, 1, 250, typing);
+            for (const QString& input : BadNumberInputs(*field)) {
+                EnterAndLeave(&edit, input);
+                EXPECT_TRUE(ShowsValidValue(&edit)) << input.left(20).toStdString() << " shows "
+                                                    << edit.text().left(20).toStdString();
+            }
+        }
+}
+
+} // namespace number_field_test

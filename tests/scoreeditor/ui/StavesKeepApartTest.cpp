@@ -1,0 +1,223 @@
+// Staves of an imported file keep apart: the distance between two staves
+// grows with what the upper one draws below its lines and the lower one
+// above them, so that no head of one staff lies in another's lines.
+#include "ImportedScoreRig.h"
+
+#include "base/NotationCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace staves_keep_apart_test {
+
+namespace {
+
+constexpr uint16_t Ppq = 480;
+constexpr uint32_t Quarter = Ppq, Bar = 4 * Ppq;
+constexpr uint8_t DrumChannel = 9;
+constexpr uint8_t Crash = 49, CrashTwo = 57;
+constexpr int Bars = 4;
+
+using TChunk = TSmfTrackChunk;
+
+// Horizontal lines at least half as long as the longest: the staff lines
+// (drawn bar by bar), not the ledger lines, top to bottom.
+std::vector<int> StaffLineYs(const std::vector<std::string> &log)
+{
+    std::vector<std::pair<int, int>> lines; // y, length
+    int longest = 0;
+    for (const std::string &line : log) {
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (line.rfind("DrawLineWidth ", 0) == 0 &&
+            std::sscanf(line.c_str() + 14, "%d,%d,%d,%d", &x1, &y1, &x2, &y2) == 4 && y1 == y2) {
+            lines.emplace_back(y1, x2 - x1);
+            longest = std::max(longest, x2 - x1);
+        }
+    }
+    std::set<int> ys;
+    for (const auto &[y, length] : lines)
+        if (2 * length >= longest)
+            ys.insert(y);
+    return {ys.begin(), ys.end()};
+}
+
+// A bass part under four ledger lines (E1 to E2, quarters) above a drum
+// part of crash cymbals, which stand above the drum staff.
+TBytes BassAboveCymbals()
+{
+    TChunk bass, drums;
+    bass.Name("Bass").Program(0, 33);
+    drums.Name("Drums");
+    constexpr uint8_t Low[] = {28, 31, 33, 40};
+    for (uint32_t i = 0; i < Bars * 4; ++i) {
+        bass.Note(0, i * Quarter, Low[i % 4], Quarter);
+        drums.Note(DrumChannel, i * Quarter, i % 2 ? Crash : CrashTwo, Quarter);
+    }
+    return SmfFormat1({Conductor(), bass, drums}, Ppq);
+}
+
+// A melody down to G3 (under two ledger lines), a syllable on each note,
+// above a bass part; two bars, one system.
+constexpr const char *Syllables[] = {"Twin", "kle", "twin", "kle", "lit", "tle", "star", "how"};
+
+TBytes SongOverBass()
+{
+    TChunk melody, bass;
+    melody.Name("Voice").Program(0, 52);
+    bass.Name("Bass").Program(1, 33);
+    constexpr uint8_t Tune[] = {60, 55, 57, 55, 59, 55, 60, 62};
+    for (uint32_t i = 0; i < 8; ++i) {
+        melody.Meta(i * Quarter, 0x05, smf::Text(Syllables[i]));
+        melody.Note(0, i * Quarter, Tune[i], Quarter);
+        bass.Note(1, i * Quarter, uint8_t(i % 2 ? 48 : 43), Quarter);
+    }
+    return SmfFormat1({Conductor(), melody, bass}, Ppq);
+}
+
+// Twelve guitars from C3 to E4, each written in the treble clef with the
+// octave below, on one system.
+constexpr int Guitars = 12;
+constexpr uint8_t GuitarProgram = 25;
+
+TBytes TwelveGuitars()
+{
+    std::vector<TChunk> chunks{Conductor()};
+    constexpr uint8_t Arpeggio[] = {48, 52, 55, 60, 64, 60, 55, 52};
+    for (int g = 0; g < Guitars; ++g) {
+        const uint8_t channel = uint8_t(g < DrumChannel ? g : g + 1);
+        TChunk c;
+        c.Name("Guitar " + std::to_string(g + 1)).Program(channel, GuitarProgram);
+        for (uint32_t i = 0; i < Bars * 8; ++i)
+            c.Note(channel, i * Quarter / 2, Arpeggio[i % 8], Quarter / 2);
+        chunks.push_back(c);
+    }
+    return SmfFormat1(chunks, Ppq);
+}
+
+bool IsSyllable(const std::string &text)
+{
+    return std::find(std::begin(Syllables), std::end(Syllables), text) != std::end(Syllables);
+}
+
+} // namespace
+
+// The lyric row of the melody stands below its lowest head (no syllable
+// prints through a ledger-line note), and the staff below moves down so
+// that the row stays clear of its lines.
+TEST(StavesKeepApart, LyricRowBelowTheLowestNote)
+{
+    TImportedScore score(SongOverBass());
+    ASSERT_EQ(score.Staves().Count(), 2);
+    const std::vector<std::string> page = score.Page();
+    const std::vector<int> lines = StaffLineYs(page);
+    ASSERT_GE(lines.size(), 10u);
+    const int space = lines[1] - lines[0];
+    const int melodyBottom = lines[4], bassTop = lines[5], bassBottom = lines[9];
+    ASSERT_EQ(bassBottom - bassTop, 4 * space);
+    const std::vector<TDrawnText> texts = DrawnTexts(page);
+    // The melody's heads below its staff (G3 under two ledger lines).
+    int lowestHead = melodyBottom;
+    for (const TDrawnText &t : texts)
+        if (!IsSyllable(t.Text) && t.Y > melodyBottom && t.Y < bassTop - space)
+            lowestHead = std::max(lowestHead, t.Y);
+    ASSERT_GE(lowestHead, melodyBottom + 2 * space) << "no ledger-line note drawn";
+    std::vector<int> rowBelowMelody;
+    for (const TDrawnText &t : texts) {
+        if (!IsSyllable(t.Text))
+            continue;
+        SCOPED_TRACE(t.Text + " at " + std::to_string(t.X) + "," + std::to_string(t.Y));
+        EXPECT_FALSE(t.Y > bassTop - space && t.Y < bassBottom + space) << "a syllable in the bass staff";
+        if (t.Y > melodyBottom && t.Y < bassTop)
+            rowBelowMelody.push_back(t.Y);
+    }
+    ASSERT_EQ(rowBelowMelody.size(), std::size(Syllables));
+    for (const int y : rowBelowMelody)
+        EXPECT_GT(y, lowestHead + space / 2);
+}
+
+// The low bass notes and the cymbal heads both stand between the two
+// staves; neither lies inside the other staff's lines.
+TEST(StavesKeepApart, LedgerLineNotesAndCymbalsStayBetweenTheStaves)
+{
+    TImportedScore score(BassAboveCymbals());
+    ASSERT_EQ(score.Staves().Count(), 2);
+    const std::vector<std::string> page = score.Page();
+    const std::vector<int> lines = StaffLineYs(page);
+    ASSERT_GE(lines.size(), 10u);
+    const int space = lines[1] - lines[0];
+    const int bassTop = lines[0], bassBottom = lines[4], drumTop = lines[5], drumBottom = lines[9];
+    ASSERT_EQ(bassBottom - bassTop, 4 * space);
+    ASSERT_EQ(drumBottom - drumTop, 4 * space);
+    // What each staff draws right of its meter: the page draws staff by
+    // staff, each beginning with its name.
+    const std::vector<TDrawnText> texts = DrawnTexts(page);
+    const auto named = [&](const char *name) {
+        return std::find_if(texts.begin(), texts.end(), [&](const TDrawnText &t) { return t.Text == name; });
+    };
+    const auto bassName = named("Bass"), drumName = named("Drums");
+    ASSERT_TRUE(bassName < drumName && drumName != texts.end());
+    const auto middlesOfNotes = [&](auto from, auto to, int staffBottom) {
+        std::vector<int> middles;
+        const auto meter = std::find_if(from, to, [](const TDrawnText &t) { return t.Text == "4"; });
+        for (auto t = from; t != to && meter != to; ++t)
+            if (t->X > meter->X && t->Y < staffBottom + 8 * space)
+                middles.push_back(t->Y - space / 2); // a head's text stands half a space below its middle
+        return middles;
+    };
+    const std::vector<int> bass = middlesOfNotes(bassName, drumName, bassBottom);
+    const std::vector<int> drums = middlesOfNotes(drumName, texts.end(), drumBottom);
+    ASSERT_GE(bass.size(), std::size_t(4 * Bars));
+    ASSERT_GE(drums.size(), std::size_t(4 * Bars));
+    for (const int y : bass)
+        EXPECT_LT(y + space / 2, drumTop) << "a bass note at " << y << " in the drum staff";
+    for (const int y : drums)
+        EXPECT_GT(y - space / 2, bassBottom) << "a drum note at " << y << " in the bass staff";
+    // The lowest bass head (under four ledger lines) and the highest cymbal
+    // head (above the drum staff) do not touch.
+    const int lowestBass = *std::max_element(bass.begin(), bass.end());
+    const int highestCymbal = *std::min_element(drums.begin(), drums.end());
+    EXPECT_GE(lowestBass, bassBottom + 4 * space) << "no note under four ledger lines";
+    EXPECT_LT(highestCymbal, drumTop) << "no cymbal above the drum staff";
+    EXPECT_GE((highestCymbal - space / 2) - (lowestBass + space / 2), space / 2);
+}
+
+// On a system of twelve staves each octave clef's "8" stands under its
+// own staff, clear of the next staff's lines.
+TEST(StavesKeepApart, OctaveMarkOfEachClefClearOfTheNextStaff)
+{
+    TImportedScore score(TwelveGuitars());
+    ASSERT_EQ(score.Staves().Count(), Guitars);
+    for (const auto &s : score.Staves())
+        ASSERT_EQ(s->KeyType, ck_TrebleOctaveDown);
+    const std::vector<std::string> page = score.Page();
+    const std::vector<int> lines = StaffLineYs(page);
+    ASSERT_GE(lines.size(), std::size_t(5 * Guitars));
+    const int space = lines[1] - lines[0];
+    const std::vector<TDrawnText> texts = DrawnTexts(page);
+    // The music font's octave mark under a clef.
+    const std::string octaveMark = ">";
+    std::vector<int> marks;
+    for (const TDrawnText &t : texts)
+        if (t.Text == octaveMark)
+            marks.push_back(t.Y);
+    std::sort(marks.begin(), marks.end());
+    ASSERT_EQ(marks.size(), std::size_t(Guitars));
+    for (int g = 0; g + 1 < Guitars; ++g) {
+        SCOPED_TRACE("staff " + std::to_string(g + 1));
+        const int bottom = lines[std::size_t(5 * g + 4)], nextTop = lines[std::size_t(5 * g + 5)];
+        ASSERT_EQ(bottom - lines[std::size_t(5 * g)], 4 * space);
+        // The mark stands on its baseline below its own staff; the next
+        // staff's treble clef reaches a space and a half above that staff's
+        // lines, and the mark keeps clear of it.
+        EXPECT_GT(marks[std::size_t(g)], bottom + space);
+        EXPECT_GE(nextTop - marks[std::size_t(g)], 2 * space);
+    }
+}
+
+} // namespace staves_keep_apart_test
