@@ -11,6 +11,7 @@
 #include "MusicGlyphs.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -473,4 +474,9 @@ void DrawNoteHead(TQOR_Canvas& c, const TGlyphContext& g, int x, int staffY, int
         if (dots == 2)
             c.TextOut(dx + NoteHeadsR(g.DotDistance * zoom), dy, GlyphText(Glyph::Dot));
     }
+}
+
+int OrnamentGlyph(int ornament)
+{
+    return ornament >= 1 && ornament < int(std::size(OrnamentPlaces)) ? OrnamentPlaces[ornament].Glyph : 0;
 }

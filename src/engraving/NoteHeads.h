@@ -57,6 +57,9 @@ int HeadAndDotsReach(bool wholeHead, int dots, int dotDistance);
 enum THeadClass : int { hcWhole = 0, hcHalf = 1, hcBlack = 2 };
 THeadClass HeadClassOf(int elementKind);
 int DotCountOf(int elementKind);
+// The glyph of the note font ornament n (1-23) is drawn with; 0 for none.
+int OrnamentGlyph(int ornament);
+
 // The glyph of a head type (0: the value glyph); head type 11 keeps the
 // value glyph when keepValueForNoHead is set (a head shifted right).
 int HeadTypeGlyph(int headType, THeadClass headClass, bool keepValueForNoHead);

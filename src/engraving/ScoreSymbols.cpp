@@ -1,5 +1,7 @@
 #include "engraving/ScoreSymbols.h"
 
+#include "engraving/BarGlyphs.h"
+
 #include "base/CheckedMath.h"
 #include "song/TGraficCharCounter.h"
 
@@ -272,4 +274,36 @@ void DrawFingeringSymbol(TQOR_Canvas& c, const TGlyphContext& g, const TGraficCh
     }
     c.SetFont(fontName, ScoreSymbolsR(fontSize * g.MainFont.Scale * zs), col, fontStyle);
     c.TextOut(X, Y, QString(glyph));
+}
+
+void DrawPaletteSymbol(TQOR_Canvas& c, const TGlyphContext& g, double zoom, const TPaletteSymbol& p, int x, int y)
+{
+    // Heights from the staff's first line, in staff units.
+    constexpr int SymbolHeight = -20, CentredSlashHeight = 54, FingeringHeight = -10;
+    constexpr TColor Ink = 0;
+    const auto at = [zoom](int v) { return int(v * zoom); };
+    const bool barLine = (p.Code >= 126 && p.Code <= 136) || p.Code == 153;
+    TGraficCharCounter s;
+    s.Char = uint8_t(p.Code);
+    s.Val2 = p.Val2;
+    s.LengthT = p.LengthT;
+    c.SetTextAlign(TA_BASELINE);
+    c.SetBkMode(1);
+    if (barLine) {
+        TBarSymbolPlace place;
+        place.X = at(x + 40);
+        place.Y = at(y);
+        place.Top = at(y);
+        place.Bottom = at(y + 80);
+        place.BracketHeight = at(-40);
+        place.BracketLength = at(80);
+        DrawBarSymbol(c, g, place, false, QStringLiteral("Times New Roman"), zoom, Ink, 0, p.Code);
+    } else if (IsFingeringCode(p.Code) && p.Code != 119 && p.Code != 120) {
+        s.yPos = FingeringHeight;
+        DrawFingeringSymbol(c, g, s, QStringLiteral("Times New Roman"), 0, 24, at(x), at(y), zoom, false, Ink);
+    } else {
+        s.yPos = p.Code == scBeatSlashHanging ? 0 : p.Code == scBeatSlash ? CentredSlashHeight : SymbolHeight;
+        const TFontSetting& font = p.Code == scNoteFontSymbol ? g.NoteFont : g.SymbolFont;
+        DrawScoreSymbol(c, g, s, font, at(x), at(y), zoom, false, Ink);
+    }
 }

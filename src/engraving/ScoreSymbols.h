@@ -77,3 +77,15 @@ void DrawArrowHead(TQOR_Canvas& canvas, int x, int y, bool downwards, double zs,
 // length holds no whole wave.
 void DrawWaveLine(TQOR_Canvas& canvas, const TGlyphContext& context, const TFontSetting& font, int x, int y, int length,
                   bool integerDivision, int angle, double zs, bool small, TColor colour);
+
+// A score symbol as a symbol palette's button and the note catalogue show
+// it: drawn by the score's own routines on a staff, bar lines and endings
+// as a bar draws them, fingerings in the fingering font.
+struct TPaletteSymbol {
+    int Code = 0;
+    uint32_t Val2 = 0; // the accordion bass button's dot pattern
+    int LengthT = 0;   // the vertical line symbols' length
+};
+// The symbol at x on the staff whose first line is at y.
+void DrawPaletteSymbol(TQOR_Canvas& canvas, const TGlyphContext& context, double zoom, const TPaletteSymbol& symbol,
+                       int x, int y);

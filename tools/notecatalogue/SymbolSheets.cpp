@@ -3,7 +3,6 @@
 // 161-223 drawn by the engine over a bar, plain and selected.
 #include "SymbolSheets.h"
 
-#include "engraving/BarGlyphs.h"
 #include "engraving/ScoreSymbols.h"
 #include "engraving/TScoreBase.h"
 
@@ -37,17 +36,11 @@ void Caption(TRecordingCanvas& c, double zoom, int x, int y, const QString& text
     c.TextOut(Zi(zoom, x), Zi(zoom, y), text);
 }
 
-struct TPaletteCode {
-    int Code;
-    uint32_t Val2 = 0;
-    int LengthT = 0;
-};
-
 // The palettes' codes in button order (accordion bass: code 32 with its
 // dot patterns).
-std::vector<TPaletteCode> PaletteCodes()
+std::vector<TPaletteSymbol> PaletteCodes()
 {
-    std::vector<TPaletteCode> out;
+    std::vector<TPaletteSymbol> out;
     auto add = [&](std::initializer_list<int> codes) {
         for (int c : codes)
             out.push_back({c});
@@ -63,36 +56,6 @@ std::vector<TPaletteCode> PaletteCodes()
     for (uint32_t p = 113; p <= 127; ++p)
         out.push_back({scNoteFontSymbol, p});
     return out;
-}
-
-bool IsBarLineCode(int code) { return (code >= 126 && code <= 136) || code == 153; }
-
-void DrawPaletteCode(TRecordingCanvas& c, const TGlyphContext& g, double zoom, const TPaletteCode& p, int x, int y)
-{
-    TGraficCharCounter s;
-    s.Char = uint8_t(p.Code);
-    s.Val2 = p.Val2;
-    s.LengthT = p.LengthT;
-    const int sx = Zi(zoom, x), sy = Zi(zoom, y);
-    c.SetTextAlign(TA_BASELINE);
-    c.SetBkMode(1);
-    if (IsBarLineCode(p.Code)) {
-        TBarSymbolPlace place;
-        place.X = Zi(zoom, x + 40);
-        place.Y = sy;
-        place.Top = sy;
-        place.Bottom = Zi(zoom, y + 80);
-        place.BracketHeight = Zi(zoom, -40);
-        place.BracketLength = Zi(zoom, 80);
-        DrawBarSymbol(c, g, place, false, QStringLiteral("Times New Roman"), zoom, Black, 0, p.Code);
-    } else if (IsFingeringCode(p.Code) && p.Code != 119 && p.Code != 120) {
-        s.yPos = -10;
-        DrawFingeringSymbol(c, g, s, QStringLiteral("Times New Roman"), 0, 24, sx, sy, zoom, false, Black);
-    } else {
-        s.yPos = p.Code == scBeatSlashHanging ? 0 : p.Code == scBeatSlash ? 54 : -20;
-        const TFontSetting& font = p.Code == scNoteFontSymbol ? g.NoteFont : g.SymbolFont;
-        DrawScoreSymbol(c, g, s, font, sx, sy, zoom, false, Black);
-    }
 }
 
 // One bar of 384 ticks over 768 units: the line the engine draws line
@@ -129,16 +92,16 @@ struct TLineRig {
 void PaletteSheet(TRecordingCanvas& c, const TGlyphContext& g, double zoom)
 {
     Caption(c, zoom, 40, 40, "palette symbols: arrangement, dynamics, staff, fingering, lines, marks, accordion bass");
-    const std::vector<TPaletteCode> codes = PaletteCodes();
+    const std::vector<TPaletteSymbol> codes = PaletteCodes();
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const int row = int(i) / Columns, col = int(i) % Columns;
         const int x = 60 + col * CellWidth, y = 150 + row * RowHeight;
         if (col == 0)
             Staff(c, zoom, 40, y, Columns * CellWidth);
-        const TPaletteCode& p = codes[i];
+        const TPaletteSymbol& p = codes[i];
         Caption(c, zoom, x, y - 70,
                 p.Code == scNoteFontSymbol ? QStringLiteral("32/%1").arg(p.Val2) : QString::number(p.Code));
-        DrawPaletteCode(c, g, zoom, p, x + 20, y);
+        DrawPaletteSymbol(c, g, zoom, p, x + 20, y);
     }
 }
 

@@ -1,5 +1,13 @@
 #include "scoreeditor/ui/ScorePalettePictures.h"
 
+#include "base/NotationFontRecords.h"
+#include "drawing/QorCanvas.h"
+#include "engraving/GlyphContext.h"
+#include "engraving/NoteHeads.h"
+#include "engraving/ScoreSymbols.h"
+
+#include "MusicGlyphs.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,8 +19,7 @@
 namespace {
 
 constexpr int W = PaletteCellWidth, H = PaletteCellHeight;
-constexpr const char *SymbolFontFamily = "VU6 Virudaz";
-constexpr const char *NoteFontFamily = "ZE6";
+constexpr const char *NoteFontFamily = "VE6 Zerez";
 const QColor Ink(30, 30, 36);
 const QColor Face(232, 234, 236);
 const QColor Hot(200, 204, 226);
@@ -88,6 +95,115 @@ QPixmap MarkRow(const char *const (&marks)[N], qreal dpr)
 
 constexpr int MaxSymbolButtons = 24;
 
+constexpr int ArticulationPalette = 4, VorPalette = 5, BassPalette = 9;
+// The articulation palette's first buttons take the marks off and turn
+// them to the other side; its others place articulation n - 2.
+constexpr int FirstArticulationButton = 3;
+constexpr int LastMarkArticulation = 17, LastStrokeArticulation = 21;
+constexpr int FirstStrokeArticulation = 18;
+constexpr uint32_t FirstBassPattern = 112;
+constexpr int VerticalSymbolLength = 60;
+const char *const NoMarkMark = "\u2205";
+const char *const OtherSideMark = "\u21C5";
+
+// A symbol is drawn by the score's routines on a bitmap this large, on the
+// staff at StaffY, and its ink fitted into the cell.
+constexpr int DrawnSize = 240, DrawnX = 60, DrawnStaffY = 120;
+constexpr qreal LargestDrawnScale = 0.5;
+
+QRect InkRect(const QImage &image)
+{
+    const QRgb ground = Transparent.rgb() & RGB_MASK;
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & RGB_MASK) != ground) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The music fonts at the sizes the score draws with at zoom 1, apart from
+// the records the score views size for their own zoom.
+TGlyphContext PaletteGlyphContext()
+{
+    constexpr int FontSize = 43, SecondFontSize = 115, Dpi = 96;
+    const TNotationFontSet fonts = MakeNotationFonts(FontSize, SecondFontSize, Dpi, 1.0);
+    TGlyphContext context = GlyphContextFromProgram();
+    context.MainFont = fonts.Main;
+    context.SymbolFont = fonts.Symbol;
+    context.NoteFont = fonts.Note;
+    return context;
+}
+
+// The symbol as the score draws it, its ink centred in the cell.
+void DrawScoreSymbolCell(QPainter &p, int col, int row, const TPaletteSymbol &symbol)
+{
+    static const TGlyphContext context = PaletteGlyphContext();
+    TQorBitmap bitmap(DrawnSize, DrawnSize, RGBColor(Transparent.red(), Transparent.green(), Transparent.blue()));
+    TBitmap_Canvas canvas(&bitmap);
+    DrawPaletteSymbol(canvas, context, 1.0, symbol, DrawnX, DrawnStaffY);
+    const QImage &image = bitmap.Image();
+    const QRect ink = InkRect(image);
+    if (ink.isEmpty())
+        return;
+    const QRectF cell(col * W, row * H, W, H);
+    const qreal scale =
+        std::min({(cell.width() - 6) / ink.width(), (cell.height() - 6) / ink.height(), LargestDrawnScale});
+    QRectF target(0, 0, ink.width() * scale, ink.height() * scale);
+    target.moveCenter(cell.center());
+    p.drawImage(target, image, ink);
+}
+
+// The tremolo's strokes, one to four.
+void DrawStrokesCell(QPainter &p, int col, int row, int strokes)
+{
+    DrawMark(p, col, row, QByteArray(strokes, '/').constData());
+}
+
+void DrawArticulationCell(QPainter &p, int col, int row, int button)
+{
+    if (button < FirstArticulationButton) {
+        DrawMark(p, col, row, button == 1 ? NoMarkMark : OtherSideMark);
+        return;
+    }
+    const int articulation = button - FirstArticulationButton + 1;
+    if (articulation <= LastMarkArticulation)
+        DrawGlyph(p, col, row, NoteGlyph::Accent + articulation - 1, NoteFontFamily);
+    else if (articulation <= LastStrokeArticulation)
+        DrawStrokesCell(p, col, row, articulation - FirstStrokeArticulation + 1);
+    else
+        DrawGlyph(p, col, row, NoteGlyph::StemTremolo, NoteFontFamily);
+}
+
+// Button n places ornament n - 1; the first takes the ornament off.
+void DrawVorCell(QPainter &p, int col, int row, int button)
+{
+    if (const int glyph = OrnamentGlyph(button - 1))
+        DrawGlyph(p, col, row, glyph, NoteFontFamily);
+    else
+        DrawMark(p, col, row, NoMarkMark);
+}
+
+void DrawSymbolCell(QPainter &p, int palette, int button)
+{
+    const int col = button - 1, row = palette - 1;
+    switch (palette) {
+    case ArticulationPalette: DrawArticulationCell(p, col, row, button); return;
+    case VorPalette: DrawVorCell(p, col, row, button); return;
+    case BassPalette:
+        DrawScoreSymbolCell(p, col, row, {scNoteFontSymbol, FirstBassPattern + uint32_t(button), 0});
+        return;
+    default: break;
+    }
+    const int code = SymbolPaletteCode(palette, button);
+    const bool vertical = code >= scArrowLine && code <= scBracketLeft;
+    DrawScoreSymbolCell(p, col, row, {code, 0, vertical ? VerticalSymbolLength : 0});
+}
+
 // One symbol palette's row of cells.  The row is drawn in its place in a
 // picture of the whole grid and cut out, so that its glyphs' edges come out
 // as they do among the other rows (the antialiasing depends on where on the
@@ -98,16 +214,9 @@ QPixmap DrawSymbolRow(int palette, qreal dpr)
     {
         QPainter p(&grid);
         p.setRenderHint(QPainter::Antialiasing);
-        const int row = palette - 1;
-        for (int n = 1; n <= SymbolPaletteButtons(palette); ++n) {
-            const int col = n - 1;
-            if (const int code = SymbolPaletteCode(palette, n))
-                DrawGlyph(p, col, row, code, SymbolFontFamily);
-            else if (palette == 5) // Vor values: the ornament glyphs of the note font
-                DrawGlyph(p, col, row, 'Y' + n - 1, NoteFontFamily);
-            else
-                DrawMark(p, col, row, QByteArray::number(n).constData());
-        }
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (int n = 1; n <= SymbolPaletteButtons(palette); ++n)
+            DrawSymbolCell(p, palette, n);
     }
     QPixmap pm =
         grid.copy(QRect(QPoint(0, int((palette - 1) * H * dpr)), QSize(int(MaxSymbolButtons * W * dpr), int(H * dpr))));

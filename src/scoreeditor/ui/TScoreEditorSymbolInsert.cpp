@@ -81,6 +81,18 @@ int32_t ShortestSpan(uint8_t code)
 // Stretched vertically by the pointer rather than sideways.
 bool StretchesVertically(uint8_t code) { return InRange(code, 180, 185); }
 
+// A vertical symbol is at least a staff space long, downwards unless the
+// pointer went up: a click, or a drag along the staff, would otherwise
+// leave a line, arpeggio or bracket that shows nothing but its handles.
+constexpr int32_t ShortestVerticalLength = 20;
+
+int32_t VerticalLength(int32_t units)
+{
+    if (units <= -ShortestVerticalLength || units >= ShortestVerticalLength)
+        return units;
+    return units < 0 ? -ShortestVerticalLength : ShortestVerticalLength;
+}
+
 // Staff-bound arrangement symbols go to the print track, the others are
 // global to the layout.
 bool IsStaffBoundArrangeSymbol(uint8_t code) { return InRange(code, 99, 107) || IsStaffBarLineSymbol(code); }
@@ -213,7 +225,8 @@ bool TScoreEditorBase::BeginInsertAt(int32_t x, int32_t y, int pixelX)
     case sum_FreeTextMode:
     case sum_FreeTrackText: placed = BeginSymbolInsert(x, y, 0); break;
     case sum_GraficInsertSymbole: {
-        const int32_t length = StartsWithTickLength(code) ? FirstStretch
+        const int32_t length = StretchesVertically(code)   ? ShortestVerticalLength
+                               : StartsWithTickLength(code) ? FirstStretch
                                : FZoom > 0                ? TruncToInt((pixelX + MarkLineStart) / FZoom)
                                                           : MarkLineStart;
         placed = BeginSymbolInsert(x, y, length);
@@ -268,6 +281,8 @@ void TScoreEditorBase::ResizeEditObject(int32_t x, int32_t y, int32_t length)
         symbol->LengthT = std::max(CheckedSub(tick, FEditRecord.Tick), ShortestSpan(code));
         const int32_t height = TruncToInt((y - FCurStaff->StaffTop) / FZoom) - FCurStaff->yFirst;
         symbol->Val2 = uint32_t(CheckedSub(height, symbol->yPos));
+    } else if (StretchesVertically(code)) {
+        symbol->LengthT = VerticalLength(TruncToInt(length / FZoom));
     } else if (length != 0) {
         symbol->LengthT = TruncToInt(length / FZoom);
     }

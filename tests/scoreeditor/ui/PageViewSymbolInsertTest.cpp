@@ -195,6 +195,54 @@ TEST(PageViewSymbolInsert, AStretchedSymbolSpansFromThePressToTheRelease)
     }
 }
 
+// A vertical line, arpeggio or bracket of the line palette is at least a
+// staff space long: clicked, or dragged along the staff, it would otherwise
+// show nothing but its handles; dragged further it follows the pointer.
+TEST(PageViewSymbolInsert, AVerticalSymbolIsNeverShorterThanAStaffSpace)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    constexpr int32_t StaffSpace = 20;
+    const struct {
+        const char *What;
+        int Button;     // of the line palette
+        int DownUnits;  // the pointer's move in staff units
+        int AlongUnits;
+        bool Click;
+        int32_t Length; // 0: as far as the pointer went down
+    } cases[] = {
+        {"vertical line clicked", 3, 0, 0, true, StaffSpace},
+        {"vertical line dragged along the staff", 3, 1, 120, false, StaffSpace},
+        {"arpeggio dragged along the staff", 4, 0, 120, false, StaffSpace},
+        {"bracket dragged up a little", 5, -5, 0, false, -StaffSpace},
+        {"vertical line dragged down", 3, 60, 0, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig;
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        v.SelectLineSymbolTool(c.Button);
+        ASSERT_EQ(v.ScreenSubInsertMode(), sum_GraficInsertSymbole);
+        const uint8_t code = v.ScreenGraficSymbol();
+        const TSpot spot = Spot(rig, 0, 0, 2, ssm_Noten);
+        TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+        const double units = v.NoteSizeZoom();
+        const QPoint fromUnit{spot.At.x(), spot.Staff->StaffBottom - TruncToInt(70 * units)};
+        const QPoint toUnit = fromUnit + QPoint(TruncToInt(c.AlongUnits * units), TruncToInt(c.DownUnits * units));
+        const QPoint from = PixelOf(v, fromUnit), to = PixelOf(v, toUnit);
+        if (c.Click)
+            QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, from);
+        else
+            ASSERT_NE(Gesture(rig, from, to), nullptr);
+        const auto placed = SymbolsOfCode(*part.Grafics, code);
+        ASSERT_EQ(placed.size(), 1u);
+        if (c.Length != 0)
+            EXPECT_EQ(placed.front()->LengthT, c.Length);
+        else
+            EXPECT_NEAR(placed.front()->LengthT, c.DownUnits, 3);
+    }
+}
+
 // A dynamic held and moved follows the pointer from snap point to snap
 // point: while the button is held it stands once, at the note under the
 // pointer, tied to it by the anchor line, with no ghost beside it; the

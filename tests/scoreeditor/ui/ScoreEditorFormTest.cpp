@@ -27,9 +27,12 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QMenu>
 #include <QPixmapCache>
 #include <QScrollBar>
+#include <QTextStream>
 #include <QTest>
 #include <QToolButton>
 
@@ -615,6 +618,84 @@ TEST(ScoreEditorFormTest, SymbolRowsAreDrawnAsTheirPalettesAreShown)
     Click(*rig.Form.Grid(pgPalettes), 1);
     Click(*rig.Form.Grid(pgPalettes), 9);
     expectRows({1, 4, 9});
+}
+
+// The texts of a language file of the program's data folder.
+QHash<int, QString> LanguageFileTexts(const char *name)
+{
+    QHash<int, QString> texts;
+    QFile f(QStringLiteral(MV_SOURCE_DIR "/data/lang/") + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return texts;
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const int tab = line.indexOf(QLatin1Char('\t'));
+        bool ok = false;
+        const int id = line.left(tab).toInt(&ok);
+        if (tab > 0 && ok)
+            texts.insert(id, line.mid(tab + 1));
+    }
+    return texts;
+}
+
+// The ink of a palette cell: pixels other than the colour the grid keys out.
+int InkPixels(const QImage &grid, int col, int row, int cellW, int cellH)
+{
+    const QRgb ground = QColor(192, 192, 192).rgb() & RGB_MASK;
+    int ink = 0;
+    for (int y = row * cellH; y < (row + 1) * cellH; ++y)
+        for (int x = col * cellW; x < (col + 1) * cellW; ++x)
+            ink += (grid.pixel(x, y) & RGB_MASK) != ground ? 1 : 0;
+    return ink;
+}
+
+// Each symbol button shows a picture, and its hint, in both languages,
+// names what it places: the trill of the staff symbols is no coda and the
+// vertical line of the line palette no hairpin.
+TEST(ScoreEditorFormTest, EverySymbolButtonShowsAPictureAndAHintOfWhatItPlaces)
+{
+    EnsureAppAndFonts();
+    const QImage grid = PaletteGridPicture(pgSymbols, 1.0).toImage();
+    ASSERT_TRUE(grid.save(GalleryDir() + QStringLiteral("/symbol_palettes.png")));
+    const QHash<int, QString> english = LanguageFileTexts("gb.tsv"), german = LanguageFileTexts("de.tsv");
+    ASSERT_FALSE(english.isEmpty());
+    ASSERT_FALSE(german.isEmpty());
+    for (int palette = 1; palette <= SymbolPaletteCount; ++palette) {
+        const std::span<const int> hints = HintListIds(palette);
+        ASSERT_GE(hints.size(), size_t(SymbolPaletteButtons(palette))) << palette;
+        for (int button = 1; button <= SymbolPaletteButtons(palette); ++button) {
+            EXPECT_GT(InkPixels(grid, button - 1, palette - 1, PaletteCellWidth, PaletteCellHeight), 10)
+                << "palette " << palette << " button " << button << " shows no picture";
+            const int id = hints[size_t(button - 1)];
+            EXPECT_FALSE(english.value(id).isEmpty()) << palette << "/" << button;
+            EXPECT_FALSE(german.value(id).isEmpty()) << palette << "/" << button;
+        }
+    }
+    struct TCase {
+        int Palette, Button;
+        const char *English, *German;
+    };
+    const TCase cases[] = {
+        {1, 2, "Start repeat", "Wiederholung Anfang"},
+        {2, 10, "Crescendo hairpin", "Crescendo-Gabel"},
+        {3, 4, "Coda", "Coda"},
+        {3, 5, "Trill", "Triller"},
+        {3, 16, "Trill line", "Trillerlinie"},
+        {4, 3, "Accent", "Akzent"},
+        {4, 4, "Tenuto", "Tenuto"},
+        {6, 14, "String number", "Saitennummer"},
+        {7, 3, "Vertical line", "Senkrechte Linie"},
+        {7, 19, "Bend and release 1\u00BC", "Bending und zur\u00FCck 1\u00BC"},
+        {8, 6, "Line", "Linie"},
+    };
+    for (const TCase &c : cases) {
+        const int id = HintListIds(c.Palette)[size_t(c.Button - 1)];
+        EXPECT_EQ(english.value(id), QString::fromUtf8(c.English)) << c.Palette << "/" << c.Button;
+        EXPECT_EQ(german.value(id), QString::fromUtf8(c.German)) << c.Palette << "/" << c.Button;
+    }
+    // The palettes' own hints name them by what they hold.
+    EXPECT_EQ(english.value(GridHintIds(pgPalettes)[2]), QStringLiteral("Fermatas, signs and ornaments"));
 }
 
 } // namespace score_editor_form_test
