@@ -36,7 +36,7 @@ enum THeadType : int {
     ht_Cross = 1,
     ht_Diamond = 2,
     ht_Triangle = 3,
-    ht_Slash = 4,
+    ht_Struck = 4, // a black head struck through
     ht_CircledCross = 5,
     ht_OpenDiamond = 6,
     ht_Harmonic = 7,

@@ -86,7 +86,7 @@ THeadGlyph HeadGlyphOf(int headType)
     switch (headType) {
     case ht_Cross: return {Glyph::CrossHead, 2};
     case ht_Diamond: return {Glyph::DiamondHead, 2};
-    case ht_Slash: return {Glyph::SlashHead, 2};
+    case ht_Struck: return {Glyph::StruckHead, 2};
     case ht_Square: return {Glyph::SquareHead, 2};
     case ht_OpenTriangle: return {Glyph::TriangleHeadOpen, 2};
     case ht_OpenSlash: return {Glyph::SlashHeadOpen, 2};

@@ -34,6 +34,16 @@ constexpr int RaisedSixthAboveTonic = 6, RaisedSeventhAboveTonic = 8;
 
 bool IsBlackKey(int pitch) { return KeyStepTable[pitch].Accidental != 0; }
 
+// A key that the bar's key signature holds (F sharp in D major): written as
+// the signature has it, whatever its neighbours.
+bool IsDegreeOfKey(uint8_t barKey, int pitch)
+{
+    if (barKey >= std::size(KeyTonics))
+        return false;
+    const int above = (pitch - KeyTonics[barKey] + SemitonesPerOctave) % SemitonesPerOctave;
+    return std::find(std::begin(DegreeSemitones), std::end(DegreeSemitones), above) != std::end(DegreeSemitones);
+}
+
 // A black key that a minor key raises: written sharp even where the key
 // signature has flats (the leading tone C sharp of D minor, not D flat).
 bool IsRaisedMinorDegree(uint8_t barKey, int pitch)
@@ -96,14 +106,47 @@ int SoundingKey(const TSpellContext &ctx, const TNoteItem &item)
 
 } // namespace
 
-TBlackKeySpelling NeighbourSpelling(int key, int before, int after)
+TBlackKeySpelling NeighbourSpelling(int key, int before, int after, uint8_t barKey)
 {
-    if (before < 0 || before != after || !IsBlackKey(key % SemitonesPerOctave))
+    if (key < 0 || !IsBlackKey(key % SemitonesPerOctave))
         return TBlackKeySpelling::ByKey;
-    if (key == before - 1)
-        return TBlackKeySpelling::Sharp;
-    if (key == before + 1)
-        return TBlackKeySpelling::Flat;
+    // A neighbour note between two of one pitch a semitone away is raised
+    // below them and lowered above them, whatever the key (B A# B in B flat).
+    if (before >= 0 && before == after && !IsBlackKey(before % SemitonesPerOctave)) {
+        if (before == key + 1)
+            return TBlackKeySpelling::Sharp;
+        if (before == key - 1)
+            return TBlackKeySpelling::Flat;
+    }
+    // In a passage the key signature's own black keys stand as it writes
+    // them (D major's F sharp before an F natural).
+    if (IsDegreeOfKey(barKey, key % SemitonesPerOctave))
+        return TBlackKeySpelling::ByKey;
+    // A white neighbour a tone away stands a second from one spelling and a
+    // diminished third from the other (E F# or E Gb): the second is
+    // written.  The sharp takes the letter of the white key below the black
+    // key, the flat the letter of the one above.
+    int sharpThirds = 0, flatThirds = 0;
+    for (const int neighbour : {before, after}) {
+        if (neighbour < 0 || IsBlackKey(neighbour % SemitonesPerOctave))
+            continue;
+        sharpThirds += neighbour - key == 2;
+        flatThirds += key - neighbour == 2;
+    }
+    if (sharpThirds != flatThirds)
+        return sharpThirds < flatThirds ? TBlackKeySpelling::Sharp : TBlackKeySpelling::Flat;
+    // A semitone to a white neighbour is a second: a raised note rises to
+    // the next one (D C# D, C C# D), a lowered one falls (C Db C, D Db C).
+    // The note it moves on to decides first, else the one it comes from (A
+    // G# in a falling line).
+    for (const int neighbour : {after, before}) {
+        if (neighbour < 0 || IsBlackKey(neighbour % SemitonesPerOctave))
+            continue;
+        if (neighbour == key + 1)
+            return TBlackKeySpelling::Sharp;
+        if (neighbour == key - 1)
+            return TBlackKeySpelling::Flat;
+    }
     return TBlackKeySpelling::ByKey;
 }
 
@@ -150,9 +193,31 @@ TNoteName SpellKey(int key, uint8_t barKey, bool sharpsOnly, bool alternative, T
     return name;
 }
 
+namespace {
+
+// A chord's black keys are written alike in a key of flats: where one of
+// them is no raised degree of the key's minor, the raised ones are written
+// flat with it (D flat, F, A flat; not C sharp, F, A flat).  A chord whose
+// only black keys are raised degrees keeps them sharp (A, C sharp, E).
+TBlackKeySpelling ChordBlackKeys(const TSpellContext &ctx, std::span<TNoteItem *const> chord)
+{
+    if (ctx.Black != TBlackKeySpelling::ByKey || chord.size() < 2 || KeyUsesSharps(ctx.BarKey))
+        return ctx.Black;
+    for (const TNoteItem *item : chord)
+        if (item && item->IsNote()) {
+            const int pitch = SoundingKey(ctx, *item) % SemitonesPerOctave;
+            if (IsBlackKey(pitch) && !IsRaisedMinorDegree(ctx.BarKey, pitch))
+                return TBlackKeySpelling::Flat;
+        }
+    return TBlackKeySpelling::ByKey;
+}
+
+} // namespace
+
 void SpellChord(const TSpellContext &ctx, std::span<TNoteItem *const> chord)
 {
     const bool noSpelling = IsDrumTabOrAccordion(ctx.KeyType);
+    const TBlackKeySpelling black = ChordBlackKeys(ctx, chord);
     const bool noSigns = noSpelling || (ctx.Track && ctx.Track->NoSign);
     TStepAccidentals none{};
     TStepAccidentals &inForce = ctx.Accidentals ? *ctx.Accidentals : none;
@@ -162,7 +227,7 @@ void SpellChord(const TSpellContext &ctx, std::span<TNoteItem *const> chord)
         if (!item || !item->IsNote())
             continue;
         const bool alternative = item->SignValue() != 0;
-        const TNoteName name = SpellKey(SoundingKey(ctx, *item), ctx.BarKey, noSpelling, alternative, ctx.Black);
+        const TNoteName name = SpellKey(SoundingKey(ctx, *item), ctx.BarKey, noSpelling, alternative, black);
         const bool continued = item->Flags & (nfContinued | nfTiedIn);
         uint8_t &force = inForce[std::size_t(name.Step)];
         uint8_t shown = saNone;

@@ -24,11 +24,13 @@ struct TNoteName {
     uint8_t Sign = 0;    // saNone, saSharp or saFlat
 };
 
-// How a black key is written where its neighbours decide: a note between
-// two notes of one pitch a semitone above it is their lower neighbour
-// (raised: C sharp between two Ds), one a semitone below the upper
-// neighbour (lowered: E flat between two Ds).
+// How a black key is written where its neighbours decide: a raised note
+// rising by step (C sharp between two Ds, F sharp G sharp A), a lowered one
+// falling (E flat between two Ds, B flat A flat G).
 enum class TBlackKeySpelling : uint8_t { ByKey, Sharp, Flat };
+
+// No key signature to keep: any key index above 15.
+constexpr uint8_t NoBarKey = 255;
 
 // The written name of a key: sharps or flats by the key index of the bar,
 // the raised sixth and seventh of the key's minor (C sharp in one flat,
@@ -39,9 +41,13 @@ enum class TBlackKeySpelling : uint8_t { ByKey, Sharp, Flat };
 TNoteName SpellKey(int key, uint8_t barKey, bool sharpsOnly, bool alternative,
                    TBlackKeySpelling black = TBlackKeySpelling::ByKey);
 
-// The spelling a note's neighbours ask of a black key: the keys of the
-// notes before and after it, -1 where there is none.
-TBlackKeySpelling NeighbourSpelling(int key, int before, int after);
+// The spelling a note's neighbours ask of a black key, so that it stands a
+// second from a white neighbour a step away (never a diminished third or a
+// unison): the keys of the notes before and after it, -1 where there is
+// none.  A neighbour note between two of one pitch is written so whatever
+// the key; in a passage a black key that the bar's key signature holds is
+// left to the key.
+TBlackKeySpelling NeighbourSpelling(int key, int before, int after, uint8_t barKey = NoBarKey);
 
 struct TSpellContext {
     uint8_t KeyType = 0;

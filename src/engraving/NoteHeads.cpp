@@ -243,7 +243,7 @@ int HeadTypeGlyph(int headType, THeadClass headClass, bool keepValueForNoHead)
     case ht_Cross: return Glyph::CrossHead;
     case ht_Diamond: return Glyph::DiamondHead;
     case ht_Triangle: return Glyph::TriangleHead;
-    case ht_Slash: return Glyph::SlashHead;
+    case ht_Struck: return Glyph::StruckHead;
     case ht_CircledCross: return Glyph::CircledCrossHead;
     case ht_OpenDiamond: return Glyph::DiamondHeadOpen;
     case ht_Harmonic: return headClass == hcBlack ? Glyph::HarmonicHead : Glyph::HarmonicHeadOpen;

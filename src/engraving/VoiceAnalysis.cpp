@@ -371,7 +371,7 @@ private:
         const int at = In.Notes->FirstAtOrAfter(tick);
         if (at >= In.Notes->Count() || In.Notes->Items(at)->Tick != tick)
             return TBlackKeySpelling::ByKey;
-        return NeighbourSpelling(item.Event->Data1, NeighbourKey(at - 1, -1), NeighbourKey(at + 1, 1));
+        return NeighbourSpelling(item.Event->Data1, NeighbourKey(at - 1, -1), NeighbourKey(at + 1, 1), In.BarKey);
     }
 
     // The chords of the bar, named one by one.

@@ -172,6 +172,9 @@ public:
     std::unique_ptr<TStrCounterColl> KaraokeList;
     std::unique_ptr<TStrCounterColl> ChordList;
     std::unique_ptr<TStrCounterColl> ExtraTexts;   // never saved
+    // The title an imported file gives the music (a karaoke title text, the
+    // name of its first track), for the song's first score; never saved.
+    std::string FileTitle;
     uint8_t SwingOne = 0;
     uint8_t SwingType = 0;
     uint8_t NotenMin = 2;

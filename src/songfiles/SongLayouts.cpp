@@ -18,8 +18,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <limits>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -52,41 +55,56 @@ constexpr int MinNamedStaves = 2;
 constexpr int32_t KuveloMinNext = 200, KuveloTextAbove = 100;
 
 // The single-staff clefs a part's notes choose from, in the order in
-// which a tie goes: treble, bass, treble with the octave below, alto.
+// which a tie goes: treble, bass, alto.  Guitars are written in treble with
+// the octave below whatever their range, the alto clef is the viola's.
 constexpr uint8_t KeyTypeTreble = 0, KeyTypeTrebleOctaveDown = 3, KeyTypeAlto = 6;
 struct TClefLines {
     uint8_t KeyType;
     int Bottom, Top; // keys of the bottom and top line
-    int Written;     // added to a key to write it (the octave clef's notes stand an octave up)
 };
 constexpr TClefLines ClefChoices[] = {
-    {KeyTypeTreble, 64, 77, 0},
-    {KeyTypeLow, 43, 57, 0},
-    {KeyTypeTrebleOctaveDown, 64, 77, 12},
-    {KeyTypeAlto, 53, 67, 0},
+    {KeyTypeTreble, 64, 77},
+    {KeyTypeLow, 43, 57},
+    {KeyTypeAlto, 53, 67},
 };
-// Among equal counts the clef an instrument is written in wins (General
-// MIDI programs): guitars in treble with the octave below, the viola in
-// alto, the low strings and the basses in bass.
+constexpr std::size_t AltoChoice = 2;
+// The instruments of General MIDI programs that have a clef of their own:
+// guitars, the viola, the low strings and the basses.
 constexpr uint8_t FirstGuitar = 24, LastBass = 39, Viola = 41, Cello = 42, Contrabass = 43;
 constexpr uint8_t FirstBass = 32;
+// Guitar notes are written an octave above their sound.
+constexpr int GuitarOctave = 12;
 
-uint8_t InstrumentClef(uint8_t program)
+std::string LowerCase(std::string text)
 {
-    if (program >= FirstGuitar && program < FirstBass)
-        return KeyTypeTrebleOctaveDown;
-    if ((program >= FirstBass && program <= LastBass) || program == Cello || program == Contrabass)
-        return KeyTypeLow;
-    if (program == Viola)
-        return KeyTypeAlto;
-    return KeyTypeTreble;
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// A guitar by its program, or by the track's name in a file that plays it
+// on another program; a bass guitar is none.
+bool IsGuitar(const TTrackHeader &track)
+{
+    const std::string name = LowerCase(track.TrackName);
+    if (name.find("bass") != std::string::npos || (track.ProgramByte >= FirstBass && track.ProgramByte <= LastBass))
+        return false;
+    if (track.ProgramByte >= FirstGuitar && track.ProgramByte < FirstBass)
+        return true;
+    constexpr std::string_view GuitarNames[] = {"guitar", "gitarre", "guitare", "chitarra", "gtr"};
+    return std::any_of(std::begin(GuitarNames), std::end(GuitarNames),
+                       [&](std::string_view g) { return name.find(g) != std::string::npos; });
+}
+
+bool PrefersBassClef(uint8_t program)
+{
+    return (program >= FirstBass && program <= LastBass) || program == Cello || program == Contrabass;
 }
 
 constexpr int HighestKey = part_note_keys::HighestKey;
 
 int LedgerLinesOf(const TClefLines &clef, int key)
 {
-    const int step = DiatonicStep(key + clef.Written);
+    const int step = DiatonicStep(key);
     const int below = DiatonicStep(clef.Bottom) - step, above = step - DiatonicStep(clef.Top);
     return std::max(0, std::max(below, above) / 2);
 }
@@ -95,7 +113,8 @@ int LedgerLinesOf(const TClefLines &clef, int key)
 // there than one a note; below that a melody that dips under the staff
 // reads best where it is.  Otherwise the clef whose staff needs the fewest
 // (each note counted), a tie going to the instrument's clef, then to the
-// first in the list.
+// treble clef.  The viola reads the alto clef unless the treble clef needs
+// fewer; no other instrument is given it.
 uint8_t ClefOfFewestLedgerLines(const TPart &part, uint8_t program)
 {
     std::array<int64_t, HighestKey + 1> byKey{};
@@ -108,17 +127,12 @@ uint8_t ClefOfFewestLedgerLines(const TPart &part, uint8_t program)
     for (std::size_t c = 0; c < std::size(ClefChoices); ++c)
         for (int key = 0; key <= HighestKey; ++key)
             counts[c] += byKey[std::size_t(key)] * LedgerLinesOf(ClefChoices[c], key);
+    if (program == Viola)
+        return counts[0] < counts[AltoChoice] ? KeyTypeTreble : KeyTypeAlto;
     if (counts[0] < notes)
         return KeyTypeTreble;
-    const uint8_t preferred = InstrumentClef(program);
-    std::size_t best = 0;
-    for (std::size_t c = 1; c < std::size(ClefChoices); ++c) {
-        const bool fewer = counts[c] < counts[best];
-        const bool tieToInstrument = counts[c] == counts[best] && ClefChoices[c].KeyType == preferred;
-        if (fewer || tieToInstrument)
-            best = c;
-    }
-    return ClefChoices[best].KeyType;
+    const bool bassFewer = counts[1] < counts[0] || (counts[1] == counts[0] && PrefersBassClef(program));
+    return bassFewer ? KeyTypeLow : KeyTypeTreble;
 }
 
 TPrintTrackList &StavesOf(TScoreData &layout)
@@ -139,6 +153,56 @@ std::string TitleOfSongName(const std::string &name)
     if (dot != std::string::npos && dot > 0)
         file.erase(dot);
     return file;
+}
+
+// The two hands of one instrument on two tracks of one program ("Piano
+// Treble" and "Piano Bass", "Organ RH" and "Organ LH"): a name and the word
+// of its hand, last.
+constexpr std::string_view UpperHands[] = {"treble", "rh", "right", "upper", "rechts", "r.h."};
+constexpr std::string_view LowerHands[] = {"bass", "lh", "left", "lower", "links", "l.h."};
+
+// The hand a name ends with (its index in the lists), and the name before
+// it; -1 when it names no hand.
+int HandOfName(const std::string &name, bool upper, std::string &instrument)
+{
+    const std::string lower = LowerCase(name);
+    const std::size_t space = lower.find_last_of(' ');
+    if (space == std::string::npos)
+        return -1;
+    std::string word = lower.substr(space + 1);
+    std::erase(word, '(');
+    std::erase(word, ')');
+    const auto &hands = upper ? UpperHands : LowerHands;
+    const auto at = std::find(std::begin(hands), std::end(hands), word);
+    if (at == std::end(hands))
+        return -1;
+    instrument = lower.substr(0, lower.find_last_not_of(' ', space) + 1);
+    return int(at - std::begin(hands));
+}
+
+bool AreTwoHands(const TTrackHeader &upper, const TTrackHeader &lower)
+{
+    std::string upperName, lowerName;
+    const int hand = HandOfName(upper.TrackName, true, upperName);
+    return hand >= 0 && hand == HandOfName(lower.TrackName, false, lowerName) && upperName == lowerName &&
+           upper.ProgramByte == lower.ProgramByte;
+}
+
+// A new layout joins the staves of two hands of one instrument with the
+// system bracket, as a grand staff stands; their bar numbers stand over
+// the upper one.
+void JoinTwoHandStaves(const TTapeSong &song, TPrintTrackList &staves)
+{
+    for (int i = 0; i + 1 < staves.Count(); ++i) {
+        TPrintTrackObject &upper = *staves.Items(i), &lower = *staves.Items(i + 1);
+        const TTrackHeader *a = song.Track(upper.TrackNr), *b = song.Track(lower.TrackNr);
+        if (!a || !b || upper.KeyType == KeyTypeDrums || lower.KeyType == KeyTypeDrums || upper.FromLast ||
+            upper.ToNext || !AreTwoHands(*a, *b))
+            continue;
+        upper.ToNext = true;
+        lower.FromLast = true;
+        ++i;
+    }
 }
 
 void MarkDrumTracks(TTapeSong &song)
@@ -303,7 +367,7 @@ int32_t AddFallbackStaff(TTapeSong &song, TScoreData &layout, const TLayoutDefau
 TScoreData *BuildNewLayout(TTapeSong &song, bool sequencer, const TLayoutDefaults &d)
 {
     auto layout = TScoreData::CreateDefault(stSongLayout, *d.PrintInfos, *d.Store);
-    layout->PrintSection->Ti1 = TitleOfSongName(song.SongName);
+    layout->PrintSection->Ti1 = song.FileTitle.empty() ? TitleOfSongName(song.SongName) : song.FileTitle;
     song.MasterTempo = song.TempoAtTick(0);
     // The header names the tempo the music starts in: a file may set one at
     // tick 0 and change it before its first note.
@@ -329,6 +393,7 @@ TScoreData *BuildNewLayout(TTapeSong &song, bool sequencer, const TLayoutDefault
     }
     if (StavesOf(*layout).Empty())
         lastBar = AddFallbackStaff(song, *layout, d);
+    JoinTwoHandStaves(song, StavesOf(*layout));
     // The sequencer's staves come back with the distances the user gave
     // them; a new score's staves get the room their notes need.
     if (!sequencer)
@@ -425,6 +490,16 @@ bool FitStaffToPartRange(TTrackHeader &track, const TPart &part, int32_t &yFirst
     int low = 0, high = 0;
     if (!part.GetKeyRange(low, high))
         return false;
+    if ((track.KeyTyp == KeyTypeTreble || track.KeyTyp == KeyTypeTrebleOctaveDown) && IsGuitar(track)) {
+        // The staff stands an octave above the sound: its distances follow
+        // the written notes.
+        track.KeyTyp = KeyTypeTrebleOctaveDown;
+        if (high + GuitarOctave < 84)
+            yNext = NarrowNext;
+        if (low + GuitarOctave > 56)
+            yFirst = HighFirst;
+        return true;
+    }
     if (low > 44) {
         if (track.KeyTyp == KeyTypeTreble)
             track.KeyTyp = ClefOfFewestLedgerLines(part, track.ProgramByte);

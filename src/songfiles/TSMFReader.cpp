@@ -172,6 +172,8 @@ void TSMFReader::PrepareSong()
     FPendingKeys.clear();
     FPendingMeters.clear();
     FReadChunks.clear();
+    FKaraokeTitle.clear();
+    FFirstChunkName.clear();
     for (int n = 2; n <= TrackSlotCount; ++n) {
         TTrackHeader &t = *FSong.Track(n);
         if (t.Condition != NTC_None)

@@ -162,6 +162,13 @@ private:
     void PlacePendingMeters();
     void ReadKeySignature(const uint8_t *body, std::size_t length);
     void PlacePendingKeys();
+    // Whether the format-1 chunk whose first track is given plays notes
+    // (other than drums when melodic).
+    bool ChunkPlaysNotes(int chunkTrack, bool melodic) const;
+    // The song's title where the file gives one: a karaoke title text, else
+    // the name of a first chunk that plays no notes (of format 0: the
+    // sequence's name), unless it is a program's name for such a track.
+    void TakeFileTitle();
     void CloseFormat1Tracks();
     void ReadTempo(const uint8_t *body, std::size_t length);
     void ReadSequencerSpecific(const uint8_t *body, std::size_t length);
@@ -231,6 +238,8 @@ private:
         TBytes Bytes;
     } FPackets;
     std::string FNextPartName;
+    std::string FKaraokeTitle;    // the first "@T" text
+    std::string FFirstChunkName;  // the first name in the first track chunk
     TTrackStruct FTracks;
     std::vector<TPart *> FParts; // the reader's part of each track, by number
     std::vector<bool> FLeftOut;  // the options left out a channel message of the track
@@ -240,6 +249,7 @@ private:
     struct TPendingKey {
         int32_t Tick;
         uint8_t Key;
+        int ChunkTrack; // format 1: the first track of the key's chunk, 0 none
     };
     std::vector<TPendingKey> FPendingKeys; // placed once every meter is read
     struct TPendingMeter {

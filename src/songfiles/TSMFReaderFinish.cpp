@@ -13,8 +13,10 @@
 #include "symbols/SymbolLib.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -60,6 +62,35 @@ std::string TrackNumberText(int nr, int width)
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%*d", width, nr);
     return buffer;
+}
+
+// A text without its NULs and the blanks around it.
+std::string TrimmedText(std::string text)
+{
+    std::erase(text, '\0');
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Names programs give a track of tempo and meters, or a song without a
+// title: no title ("Tempo Track", "Track 1", "Untitled").
+bool NamesNoTitle(const std::string &name)
+{
+    static constexpr std::string_view Generic[] = {"tempo",  "conductor", "untitled", "unnamed", "noname",
+                                                   "track",  "sequence",  "control",  "global",  "system",
+                                                   "setup",  "meta",      "time",     "master",  "midi"};
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (lower.find_first_not_of("0123456789 .-_#") == std::string::npos)
+        return true;
+    return std::any_of(std::begin(Generic), std::end(Generic), [&](std::string_view word) {
+        if (!lower.starts_with(word))
+            return false;
+        const std::size_t after = word.size();
+        return after == lower.size() || !std::isalpha(static_cast<unsigned char>(lower[after]));
+    });
 }
 
 int32_t FirstEntryTick(const TPart &part)
@@ -228,6 +259,7 @@ void TSMFReader::FinishSong()
     // file.
     PlacePendingMeters();
     PlacePendingKeys();
+    TakeFileTitle();
     CloseFormat1Tracks();
     const auto holdsEvents = [](const TPart *p) { return p && (!p->Notes->Empty() || !p->Ctrls->Empty()); };
     if (FFormat == 0 && !FSong.SysExColl->Empty() && std::none_of(FParts.begin(), FParts.end(), holdsEvents)) {
@@ -277,6 +309,21 @@ void TSMFReader::FinishSong()
     LeaveNotelessTracksOutOfTheScore();
     FSong.BarCount = DefaultSongBars;
     FSong.BarCount = FSong.GetBarCount();
+}
+
+void TSMFReader::TakeFileTitle()
+{
+    const std::string karaoke = TrimmedText(FKaraokeTitle);
+    if (FKaraoke && !karaoke.empty()) {
+        FSong.FileTitle = karaoke;
+        return;
+    }
+    // In format 1 the first chunk names the song when it plays nothing;
+    // one that plays the first part is named after its instrument.
+    const std::string name = TrimmedText(FFirstChunkName);
+    const bool firstChunkPlays = FFormat == 1 && ChunkPlaysNotes(SMFFirstTargetTrack, false);
+    if (!name.empty() && !firstChunkPlays && !NamesNoTitle(name))
+        FSong.FileTitle = name;
 }
 
 void TSMFReader::LeaveNotelessTracksOutOfTheScore()

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -34,19 +35,30 @@ constexpr uint8_t XFChordEvent = 0x01;
 constexpr std::size_t XFHeadSize = 3;  // maker bytes and event kind
 constexpr std::size_t XFChordSize = 4; // root, type, bass, bass type
 constexpr std::string_view DeviceSetupText = "SETUP_VIROR_MUSIC";
+// A karaoke file's first title text names the song.
+constexpr std::string_view KaraokeTitleMark = "@T";
 constexpr int MaxSectionNames = 15;
+constexpr uint8_t SMFReaderMetaDrumChannel = 9;
 
 std::string BodyText(const uint8_t *body, std::size_t length)
 {
     return std::string(reinterpret_cast<const char *>(body), length);
 }
 
+// The half-note meters the meter choices offer: 2/2, 3/2 and 4/2.
+constexpr int MinHalfNoteBeats = 2, MaxHalfNoteBeats = 4;
+
 // The stored meter of a time signature; 0 when the meter list cannot hold
 // one near it.
 uint16_t MeterOfSignature(int n, int e)
 {
     switch (e) {
-    case 1: return 2 * n >= 2 && 2 * n <= 7 ? MakeMeter(uint8_t(2 * n), 4) : MakeMeter(3, 4);
+    case 1:
+        // Half-note meters stand as the file gives them (2/2 is no 4/4,
+        // and 4/2 no 3/4): the meter list holds the ones its choices offer.
+        if (n >= MinHalfNoteBeats && n <= MaxHalfNoteBeats)
+            return MakeMeter(uint8_t(n), 2);
+        return 2 * n >= 2 && 2 * n <= 7 ? MakeMeter(uint8_t(2 * n), 4) : MakeMeter(3, 4);
     case 2:
         if (n >= 2 && n <= 7)
             return MakeMeter(uint8_t(n), 4);
@@ -101,6 +113,8 @@ std::size_t TSMFReader::ReadMetaEvent()
     case SMFReaderMetaMetaTrackName:
         // A track chunk's names name the tracks made from it; only the
         // first chunk's (the song's title, as a rule) are the song's own.
+        if (FChunkNr == 1 && FFirstChunkName.empty())
+            FFirstChunkName = ForeignTextToUtf8(BodyText(body, length));
         if (FFormat == 1 && FChunkNr > 1 && FChunkTrack)
             FChunkNames.push_back({FTick, TBytes(body, body + length)});
         else if (FOptions.MetaEvents)
@@ -163,6 +177,8 @@ void TSMFReader::ReadTextEvent(const uint8_t *body, std::size_t length)
 {
     if (length >= 2 && body[0] == '@' && BodyText(body, length).find("@KMIDI") != std::string::npos)
         FKaraoke = true;
+    if (length > KaraokeTitleMark.size() && FKaraokeTitle.empty() && BodyText(body, length).starts_with(KaraokeTitleMark))
+        FKaraokeTitle = ForeignTextToUtf8(BodyText(body + KaraokeTitleMark.size(), length - KaraokeTitleMark.size()));
     if (!FOptions.Chords)
         return;
     // Every NUL goes, as in lyrics: one left behind would end the text where
@@ -215,7 +231,21 @@ void TSMFReader::ReadKeySignature(const uint8_t *body, std::size_t length)
     // Keys are stored by bar, and a meter read later (further on in this
     // chunk, or in a later one) moves the bars: keep the tick until the
     // meter list is complete.
-    FPendingKeys.push_back({FTick, KeyFromAccidentals(body[0])});
+    FPendingKeys.push_back({FTick, KeyFromAccidentals(body[0]), FFormat == 1 ? FChunkTrack : 0});
+}
+
+bool TSMFReader::ChunkPlaysNotes(int chunkTrack, bool melodic) const
+{
+    const auto chunk = std::find_if(FReadChunks.begin(), FReadChunks.end(),
+                                    [chunkTrack](const TReadChunk &c) { return c.FirstTrack == chunkTrack; });
+    if (!chunkTrack || chunk == FReadChunks.end())
+        return false;
+    for (int nr = chunk->FirstTrack; nr < chunk->EndTrack; ++nr) {
+        const TPart *part = FParts[std::size_t(nr)];
+        if (part && !part->Notes->Empty() && (!melodic || FTracks.Entry(nr).Channel != SMFReaderMetaDrumChannel))
+            return true;
+    }
+    return false;
 }
 
 void TSMFReader::PlacePendingKeys()
@@ -223,17 +253,38 @@ void TSMFReader::PlacePendingKeys()
     // A key in the first bar is the song's key.  (A whole note is no bar in
     // other meters: in 6/8 a key change at bar 2 lies before it, and would
     // come back from the song's own export as the song's key.)
-    constexpr int32_t SecondBar = 2;
+    constexpr int32_t SongKeyBar = 1, SecondBar = 2;
     const TTaktArtListe &meters = *FSong.TaktArtList;
+    // One key a bar.  Where tracks disagree the music's key stands: a key
+    // of a track that plays melodic notes is not overruled by one of a
+    // track without notes (a conductor track), nor that by one of a drum
+    // track, which programs often leave at C major.  Among equals the later
+    // one read stands.
+    enum TKeySource { DrumChunk, SilentChunk, MelodicChunk };
+    struct TChosenKey {
+        uint8_t Key;
+        TKeySource Source;
+    };
+    const auto sourceOf = [this](int chunkTrack) {
+        if (ChunkPlaysNotes(chunkTrack, true))
+            return MelodicChunk;
+        return ChunkPlaysNotes(chunkTrack, false) ? DrumChunk : SilentChunk;
+    };
+    std::map<int32_t, TChosenKey> chosen;
     for (const TPendingKey &pending : FPendingKeys) {
-        if (pending.Tick < meters.BarToTick(SecondBar)) {
-            FSong.TuneList->SetSongKey(pending.Key);
-            continue;
-        }
-        int32_t bar = 0;
-        meters.RoundTickToGrid(pending.Tick, true, bar);
-        FSong.TuneList->SetKeyAtBar(bar, meters.BarToTick(bar), pending.Key);
+        int32_t bar = SongKeyBar;
+        if (pending.Tick >= meters.BarToTick(SecondBar))
+            meters.RoundTickToGrid(pending.Tick, true, bar);
+        const TChosenKey key{pending.Key, sourceOf(pending.ChunkTrack)};
+        const auto [at, fresh] = chosen.try_emplace(bar, key);
+        if (!fresh && key.Source >= at->second.Source)
+            at->second = key;
     }
+    for (const auto &[bar, key] : chosen)
+        if (bar == SongKeyBar)
+            FSong.TuneList->SetSongKey(key.Key);
+        else
+            FSong.TuneList->SetKeyAtBar(bar, meters.BarToTick(bar), key.Key);
     FPendingKeys.clear();
 }
 

@@ -60,8 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TSpellCase{66, 16, false, 31, saSharp},  // key indices above 15 spell with sharps
                       TSpellCase{66, 255, false, 31, saSharp}));
 
-// A black key between two notes of one pitch a semitone away is their
-// neighbour: raised below them, lowered above them, whatever the key.
+// A black key a step from a white neighbour is written a second from it,
+// whatever the key: raised below a note it rises to, lowered above one it
+// falls to; a scale passage never writes a diminished third or a unison.
 TEST(Spelling, NeighboursDecideABlackKey)
 {
     struct TCase {
@@ -71,15 +72,32 @@ TEST(Spelling, NeighboursDecideABlackKey)
     for (const TCase c : {TCase{61, 62, 62, TBlackKeySpelling::Sharp},  // D C# D
                           TCase{63, 62, 62, TBlackKeySpelling::Flat},   // D Eb D
                           TCase{61, 60, 60, TBlackKeySpelling::Flat},   // C Db C
-                          TCase{61, 62, 60, TBlackKeySpelling::ByKey},  // a passing note
-                          TCase{61, 63, 63, TBlackKeySpelling::ByKey},  // a tone away
+                          TCase{61, 62, 60, TBlackKeySpelling::Flat},   // D Db C: a lowered note falls
+                          TCase{61, 60, 62, TBlackKeySpelling::Sharp},  // C C# D: a raised one rises
+                          TCase{66, 64, 68, TBlackKeySpelling::Sharp},  // E F# G#: not the third E Gb
+                          TCase{68, 66, 69, TBlackKeySpelling::Sharp},  // F# G# A
+                          TCase{68, 69, 66, TBlackKeySpelling::Sharp},  // A G# F#: not the unison A Ab
+                          TCase{66, 68, 64, TBlackKeySpelling::Sharp},  // G# F# E
+                          TCase{63, 65, 62, TBlackKeySpelling::Flat},   // F Eb D
+                          TCase{70, 72, 68, TBlackKeySpelling::Flat},   // C Bb Ab: not the third C A#
+                          TCase{66, 64, 64, TBlackKeySpelling::Sharp},  // E F# E
+                          TCase{61, 63, 63, TBlackKeySpelling::ByKey},  // a tone from black keys
+                          TCase{61, 65, 57, TBlackKeySpelling::ByKey},  // leaps
                           TCase{60, 61, 61, TBlackKeySpelling::ByKey},  // a white key
-                          TCase{61, -1, 62, TBlackKeySpelling::ByKey},  // the first note
+                          TCase{61, -1, 62, TBlackKeySpelling::Sharp},  // the first note, rising
                           TCase{61, -1, -1, TBlackKeySpelling::ByKey}}) {
         SCOPED_TRACE(std::to_string(c.Key) + " between " + std::to_string(c.Before) + " and " +
                      std::to_string(c.After));
         EXPECT_EQ(NeighbourSpelling(c.Key, c.Before, c.After), c.Spelling);
     }
+    // A passage keeps the key signature's black keys; a neighbour note
+    // between two of one pitch is written as a neighbour in any key.
+    constexpr uint8_t DMajor = 3, BFlatMajor = 12;
+    EXPECT_EQ(NeighbourSpelling(66, -1, 65, DMajor), TBlackKeySpelling::ByKey);       // F# F in D
+    EXPECT_EQ(NeighbourSpelling(66, 65, -1, DMajor), TBlackKeySpelling::ByKey);       // F F# in D
+    EXPECT_EQ(NeighbourSpelling(66, 64, 68, DMajor), TBlackKeySpelling::ByKey);       // E F# G# in D
+    EXPECT_EQ(NeighbourSpelling(70, 71, 71, BFlatMajor), TBlackKeySpelling::Sharp);   // B A# B in B flat
+    EXPECT_EQ(NeighbourSpelling(68, 66, 69, DMajor), TBlackKeySpelling::Sharp);       // F# G# A in D
     // The neighbours' choice beats the key's, and the note's own wish beats it.
     EXPECT_EQ(SpellKey(61, 6, false, false, TBlackKeySpelling::Flat).Sign, saFlat);     // C Db C in F
     EXPECT_EQ(SpellKey(63, 9, false, false, TBlackKeySpelling::Flat).Step, 30);         // D Eb D in G

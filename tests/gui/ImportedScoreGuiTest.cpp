@@ -2,7 +2,8 @@
 // running program: its score names the staves after the tracks, draws the
 // drums' notes and the header's tempo of the first note, and the score
 // window's SVG export writes pages another program draws without Melvado's
-// fonts.
+// fonts.  A piano piece as a sequencer writes it reads with the title, key,
+// meter, clefs and joined hands the file gives.
 #include "GuiDriver.h"
 
 #include "../common/SMFTrackChunk.h"
@@ -10,7 +11,11 @@
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScorePageView.h"
+#include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
+#include "song/TTaktArtListe.h"
+#include "song/TTapeSong.h"
+#include "song/TTonartListe.h"
 
 #include <QAction>
 #include <QFile>
@@ -45,20 +50,62 @@ TBytes NotationExport()
     return SmfFormat1({conductor, aria, drums}, Ppq);
 }
 
+// A named conductor track in 2/2 whose C major the sequencer wrote by
+// default; the piano's two hands on two tracks of one program in F major; a
+// nylon guitar with its chords.
+TBytes SequencerPianoPiece()
+{
+    TSmfTrackChunk conductor, right, left, guitar;
+    conductor.Name("Moonlight Walk").Meta(0, 0x58, {2, 1, 24, 8}).Meta(0, 0x59, {0, 0}).Tempo(0, 600000);
+    right.Name("Piano RH").Program(0, 0).Meta(0, 0x59, {0xFF, 0});
+    left.Name("Piano LH").Program(1, 0).Meta(0, 0x59, {0xFF, 0});
+    guitar.Name("Guitar").Program(2, 24);
+    constexpr uint8_t Tune[] = {65, 67, 69, 70, 72, 70, 69, 67};
+    constexpr uint32_t Half = 2 * Ppq;
+    for (uint32_t bar = 0; bar < 16; ++bar) // a 2/2 bar holds as many ticks as 4/4
+        for (uint32_t i = 0; i < 4; ++i) {
+            const uint32_t at = bar * Bar + i * Ppq;
+            right.Note(0, at, Tune[(4 * bar + i) % 8], Ppq);
+            if (i % 2 == 0) {
+                left.Note(1, at, i == 0 ? 41 : 48, Half);
+                for (uint8_t key : {53, 57, 60})
+                    guitar.Note(2, at, key, Half);
+            }
+        }
+    return SmfFormat1({conductor, right, left, guitar}, Ppq);
+}
+
 } // namespace
 
-TEST_F(TGuiTest, AnExportedMidiFileReadsAsAScoreAndExportsAsSvg)
+class TImportedScoreGuiTest : public TGuiTest {
+protected:
+    // The file written to the user's folder, opened by File > Open and shown
+    // as a score; null (with the failure recorded) where a step fails.
+    TScorePageView *OpenAsScore(const QString &name, const TBytes &bytes)
+    {
+        const QString file = UserFile(name);
+        WriteTestFile(file, bytes);
+        OpenWithFileMenu(file, {StartMidiImport()});
+        if (!WaitFor([&] { return SongWindow() != nullptr; })) {
+            ADD_FAILURE() << "no song window";
+            return nullptr;
+        }
+        if (SongWindow()->HasScoreView())
+            Trigger(QStringLiteral("ShowTapeBttn"));
+        Trigger(QStringLiteral("ShowScoreButton"));
+        auto *view = WaitForWidget<TScorePageView>(QStringLiteral("ScorePageView"));
+        if (!view || !WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; })) {
+            ADD_FAILURE() << "no score page";
+            return nullptr;
+        }
+        return view;
+    }
+};
+
+TEST_F(TImportedScoreGuiTest, AnExportedMidiFileReadsAsAScoreAndExportsAsSvg)
 {
-    const QString file = UserFile(QStringLiteral("fugue.mid"));
-    WriteTestFile(file, NotationExport());
-    OpenWithFileMenu(file, {StartMidiImport()});
-    ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
-    if (SongWindow()->HasScoreView())
-        Trigger(QStringLiteral("ShowTapeBttn"));
-    Trigger(QStringLiteral("ShowScoreButton"));
-    auto *view = WaitForWidget<TScorePageView>(QStringLiteral("ScorePageView"));
+    TScorePageView *view = OpenAsScore(QStringLiteral("fugue.mid"), NotationExport());
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
 
     TRecordingCanvas page(skPDF);
     view->Core()->DrawPage(page, 0);
@@ -94,6 +141,34 @@ TEST_F(TGuiTest, AnExportedMidiFileReadsAsAScoreAndExportsAsSvg)
     EXPECT_TRUE(document.contains(
         QStringLiteral("viewBox=\"0 0 %1 %2\"").arg(layout.PWith).arg(pages * layout.PHeight).toUtf8()));
     EXPECT_FALSE(document.contains("#FF0000")) << "no mark of the screen";
+}
+
+TEST_F(TImportedScoreGuiTest, ASequencersPianoPieceReadsWithItsTitleKeyMeterAndHands)
+{
+    TScorePageView *view = OpenAsScore(QStringLiteral("walk.mid"), SequencerPianoPiece());
+    ASSERT_NE(view, nullptr);
+
+    const TTapeSong &song = *SongWindow()->Song();
+    constexpr uint8_t KeyF = 6;
+    EXPECT_EQ(song.TuneList->GetSongKey(), KeyF) << "the hands' F major, not the conductor's default C";
+    EXPECT_EQ(song.TaktArtList->First()->Meter(), MakeMeter(2, 2));
+    const TPrintSectionData &section = *view->Core()->ScoreData()->PrintSection;
+    EXPECT_EQ(section.Ti1, "Moonlight Walk");
+    const TPrintTrackList &staves = *section.PrintTrackList;
+    ASSERT_EQ(staves.Count(), 3);
+    EXPECT_TRUE(staves.Items(0)->ToNext);
+    EXPECT_TRUE(staves.Items(1)->FromLast);
+    EXPECT_FALSE(staves.Items(1)->ToNext) << "the guitar is no third hand";
+    constexpr uint8_t TrebleOctaveDown = 3;
+    EXPECT_EQ(staves.Items(2)->KeyType, TrebleOctaveDown);
+
+    TRecordingCanvas page(skPDF);
+    view->Core()->DrawPage(page, 0);
+    const std::vector<std::string> &log = page.Log();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string &line) {
+        return line.rfind("TextOut ", 0) == 0 && line.find("\"Moonlight Walk\"") != std::string::npos;
+    }));
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ImportedPianoPiece")).isEmpty());
 }
 
 } // namespace imported_score_gui_test

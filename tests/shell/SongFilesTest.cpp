@@ -605,6 +605,21 @@ TEST(SongFilesTest, ExportAsMidiLeavesASongsOwnChangesUnsaved)
 // The first bytes of a file: "MThd" for a MIDI file.
 std::string Head(const std::string& path) { return FileText(path).substr(0, 4); }
 
+constexpr const char* MidiFileName = "tune.mid";
+
+// A MIDI file opened as a song and then edited; null if it did not open.
+TTapeSong* OpenEditedMidiSong(TSongRig& rig)
+{
+    const std::string midi = rig.Path(MidiFileName);
+    WriteMidiFile(midi);
+    rig.W().OpenFile(Q(midi), 0, 0);
+    if (!rig.Song())
+        return nullptr;
+    TTapeSong* song = rig.Song()->Song();
+    song->Modified = true;
+    return song;
+}
+
 TEST(SongFilesTest, ASongFromAMidiFileIsWrittenAsTheTypedExtensionSays)
 {
     // Save of an imported song comes with "MIDI-Song" chosen; the name the
@@ -622,12 +637,8 @@ TEST(SongFilesTest, ASongFromAMidiFileIsWrittenAsTheTypedExtensionSays)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Typed);
         TSongRig rig;
-        const std::string midi = rig.Path("tune.mid");
-        WriteMidiFile(midi);
-        rig.W().OpenFile(Q(midi), 0, 0);
-        ASSERT_NE(rig.Song(), nullptr);
-        TTapeSong* song = rig.Song()->Song();
-        song->Modified = true;
+        TTapeSong* song = OpenEditedMidiSong(rig);
+        ASSERT_NE(song, nullptr);
         rig.W().RunMidiExport = [](TTapeSong& s, const std::string& file) {
             SaveSongAsSMFWithDefaults(s, file, true, false);
             return true;
@@ -667,12 +678,9 @@ TEST(SongFilesTest, AnExtensionAddedToTheTypedNameNeverReplacesAFileUnasked)
 TEST(SongFilesTest, AMidiExportLeavesEvenASongFromAMidiFileAsItWas)
 {
     TSongRig rig;
-    const std::string midi = rig.Path("tune.mid");
-    WriteMidiFile(midi);
-    rig.W().OpenFile(Q(midi), 0, 0);
-    ASSERT_NE(rig.Song(), nullptr);
-    TTapeSong* song = rig.Song()->Song();
-    song->Modified = true;
+    TTapeSong* song = OpenEditedMidiSong(rig);
+    ASSERT_NE(song, nullptr);
+    const std::string midi = rig.Path(MidiFileName);
     const QString title = rig.W().windowTitle();
     std::vector<std::string> exported;
     rig.W().RunMidiExport = [&](TTapeSong& s, const std::string& file) {

@@ -126,23 +126,33 @@ TEST(SongLayouts, StaffDistancesFollowTheKeysOfTheParts)
 }
 
 // A part above the bass range that would stand a ledger line or more a note
-// below or above the treble staff gets the clef of the fewest ledger lines,
-// a tie going to its instrument's clef; a melody that only dips below the
-// staff keeps the treble clef.
+// below or above the treble staff gets the treble or the bass clef, the one
+// of the fewest ledger lines, a tie going to its instrument's clef; a
+// melody that only dips below the staff keeps the treble clef.  Guitars (by
+// program or by name) are written in treble with the octave below whatever
+// their range, the viola in alto unless the treble clef needs fewer ledger
+// lines; no other part is given these two clefs.
 TEST(SongLayouts, ClefOfTheFewestLedgerLines)
 {
     struct TCase {
         const char *What;
         uint8_t Program;
+        const char *Name;
         std::initializer_list<int> Keys;
         uint8_t KeyType;
     } cases[] = {
-        {"melody dipping below the staff", 73, {62, 61, 62, 64, 65, 64, 62, 57}, 0},
-        {"melody on the staff", 0, {64, 67, 72, 77}, 0},
-        {"viola", 41, {48, 55, 60, 64, 67, 69, 62, 57}, 6},
-        {"guitar: a tie with the bass clef", 25, {47, 50, 52, 55, 57, 59, 60, 52}, 3},
-        {"piano's left hand above the bass range", 0, {47, 50, 52, 55, 57, 59, 60, 52}, 2},
-        {"tenor line", 0, {55, 57, 60, 62, 64, 62, 60, 57}, 3},
+        {"melody dipping below the staff", 73, "Flute", {62, 61, 62, 64, 65, 64, 62, 57}, 0},
+        {"melody on the staff", 0, "Piano", {64, 67, 72, 77}, 0},
+        {"viola", 41, "Viola", {48, 55, 60, 64, 67, 69, 62, 57}, 6},
+        {"viola above the alto staff", 41, "Viola", {67, 69, 72, 74, 76, 79, 77, 74}, 0},
+        {"guitar: a tie with the bass clef", 25, "Guitar", {47, 50, 52, 55, 57, 59, 60, 52}, 3},
+        {"jazz guitar", 26, "Jazz", {47, 52, 57, 62, 66, 71, 64, 55}, 3},
+        {"guitar reaching key 66 from the low E", 24, "Nylon", {40, 45, 52, 59, 64, 66}, 3},
+        {"guitar on a piano program, by its name", 0, "E-Gitarre", {40, 45, 52, 59, 64, 66}, 3},
+        {"bass guitar", 33, "Bass Guitar", {28, 33, 40, 45, 52, 43}, 2},
+        {"piano's left hand above the bass range", 0, "Piano", {47, 50, 52, 55, 57, 59, 60, 52}, 2},
+        {"tenor line", 0, "Piano", {55, 57, 60, 62, 64, 62, 60, 57}, 2},
+        {"wide range on a flute", 73, "Flute", {40, 70}, 1},
     };
     for (const TCase &c : cases) {
         TTestDefaults d;
@@ -150,6 +160,7 @@ TEST(SongLayouts, ClefOfTheFewestLedgerLines)
         AddTrackPart(song, 3, 0, 0, 4, c.Keys);
         song.Track(3)->ShowInMainScore = true;
         song.Track(3)->ProgramByte = c.Program;
+        song.Track(3)->TrackName = c.Name;
         TScoreData *layout = BuildScoreLayout(song, false, d.Get());
         ASSERT_EQ(Staves(layout).Count(), 1) << c.What;
         EXPECT_EQ(Staves(layout)[0]->KeyType, c.KeyType) << c.What;

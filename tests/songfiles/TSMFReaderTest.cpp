@@ -289,7 +289,8 @@ TEST(SMFReader, TimeSignaturesMapToTheMeterList)
     struct {
         uint8_t N, E;
         uint16_t Meter;
-    } cases[] = {{4, 1, MakeMeter(3, 4)},  {3, 1, MakeMeter(6, 4)},  {6, 3, MakeMeter(6, 8)}, {5, 4, MakeMeter(3, 8)},
+    } cases[] = {{2, 1, MakeMeter(2, 2)},  {3, 1, MakeMeter(3, 2)},  {4, 1, MakeMeter(4, 2)}, // half-note meters as given
+                 {1, 1, MakeMeter(2, 4)},  {5, 1, MakeMeter(3, 4)},  {6, 3, MakeMeter(6, 8)}, {5, 4, MakeMeter(3, 8)},
                  {4, 4, MakeMeter(2, 8)},  {9, 2, MakeMeter(3, 4)},  {8, 2, MakeMeter(4, 4)}, {12, 3, MakeMeter(12, 8)},
                  {11, 3, MakeMeter(3, 8)}, {10, 3, MakeMeter(2, 8)}, {5, 2, MakeMeter(5, 4)}};
     for (const auto &c : cases) {

@@ -354,6 +354,13 @@ def make_drawn(src, name):
     elif name == "accentstacc":
         src.emm_glyph(pen, "scripts.sforzato", 1.0, 13, 17)
         src.emm_glyph(pen, "scripts.staccato", 1.0, 13, 6)
+    elif name == "slashedhead":
+        # A black head struck through: a drum's head (side stick,
+        # tambourine) that no one takes for a rhythm slash.
+        src.emm_glyph(pen, "noteheads.s2")
+        x0, y0, x1, y1 = bounds(pen)
+        w = x1 - x0
+        stroke(pen, x0 + 0.2 * w, y0 - 6, x1 - 0.2 * w, y1 + 6, 2.4)
     elif name == "stemtremolo":
         for i in range(3):
             y = 6 + 6.5 * i

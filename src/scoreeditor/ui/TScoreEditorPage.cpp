@@ -12,6 +12,8 @@
 #include "scorelayout/ui/FreeDrawPainter.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace {
 
@@ -37,6 +39,23 @@ int32_t Limited(int64_t v) { return int32_t(std::clamp<int64_t>(v, -CodedValueLi
 int32_t SvgUnits(int32_t v) { return RoundHalfEven(v * SvgZoom); }
 
 QString Q(const std::string &text) { return QString::fromStdString(text); }
+
+// A header text that is only a credit's label ("Words and Music by", "Text
+// und Musik:") names nobody: the page leaves it out until a name follows.
+std::string PrintedSideText(const std::string &text)
+{
+    const std::size_t end = text.find_last_not_of(" \t");
+    if (end == std::string::npos)
+        return {};
+    const std::string_view shown(text.data(), end + 1);
+    constexpr std::string_view LabelEnds[] = {":", " by"};
+    const bool label = std::any_of(std::begin(LabelEnds), std::end(LabelEnds), [&](std::string_view mark) {
+        return shown.size() >= mark.size() &&
+               std::equal(mark.begin(), mark.end(), shown.end() - mark.size(),
+                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    });
+    return label ? std::string() : text;
+}
 
 } // namespace
 
@@ -148,9 +167,11 @@ void TScoreEditor::PaintEngineLine(TQOR_Canvas &canvas, int32_t x, TPageLineObje
         line.SetVerticalPosition(TruncToInt(top * FZoom), TruncToInt(height * FZoom), FNoteSize * FZoom);
         FEngine.FZoom = FZoom;
     }
-    // The engine places the line at its own x; the offset carries the scroll.
-    FEngine.PaintPage(canvas, x - TruncToInt(line.Left * FZoom), -FScrollPixelsY, PaintWidthLimit, lineNumber == 1,
-                      printFlag, exportFlag, line, info);
+    // The engine places the line at its own x, the line's left in print
+    // units: the offset brings it to x, the scroll and the zoom with it (at
+    // half size the left margin is half as wide).
+    FEngine.PaintPage(canvas, x - line.Left, -FScrollPixelsY, PaintWidthLimit, lineNumber == 1, printFlag, exportFlag,
+                      line, info);
     if (zoomed) {
         line.SetVerticalPosition(top, height, FNoteSize);
         FEngine.FZoom = keepEngineZoom;
@@ -255,13 +276,15 @@ void TScoreEditor::DrawFirstPageTitles(TQOR_Canvas &canvas)
             draw(baseline + RoundHalfEven(kHigh * ThirdRowFactor), s.Ti3);
         }
     }
-    if (s.TeL1.empty() && s.TeL2.empty() && s.TeR1.empty() && s.TeR2.empty())
+    const std::string left1 = PrintedSideText(s.TeL1), left2 = PrintedSideText(s.TeL2);
+    const std::string right1 = PrintedSideText(s.TeR1), right2 = PrintedSideText(s.TeR2);
+    if (left1.empty() && left2.empty() && right1.empty() && right2.empty())
         return;
     SetHeaderFont(canvas);
     const int32_t y = FScoreData->TM + s.FirstHH - s.SpaceBottom + SideTextsDrop;
     const int32_t secondY = y + RoundHalfEven(kHigh * SecondRowFactor);
-    DrawTextEndingAt(canvas, rightEdge, y, s.TeR1);
-    DrawTextEndingAt(canvas, rightEdge, secondY, s.TeR2);
+    DrawTextEndingAt(canvas, rightEdge, y, right1);
+    DrawTextEndingAt(canvas, rightEdge, secondY, right2);
     auto drawLeft = [&](int32_t rowY, const std::string &text, bool chordFont) {
         if (text.empty())
             return;
@@ -271,8 +294,8 @@ void TScoreEditor::DrawFirstPageTitles(TQOR_Canvas &canvas)
         if (chordFont)
             SetHeaderFont(canvas);
     };
-    drawLeft(y, s.TeL1, s.TeL1QORF);
-    drawLeft(secondY, s.TeL2, s.TeL2QORF);
+    drawLeft(y, left1, s.TeL1QORF);
+    drawLeft(secondY, left2, s.TeL2QORF);
 }
 
 void TScoreEditor::DrawRunningHeader(TQOR_Canvas &canvas, int pageNumber)

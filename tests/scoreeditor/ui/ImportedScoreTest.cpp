@@ -4,18 +4,10 @@
 // import reads them and drawn as the page view draws a page.
 #include "ImportedScoreRig.h"
 
-#include "base/CheckedMath.h"
-#include "drawing/QorCanvas.h"
 #include "scoreeditor/ui/ScorePdfExport.h"
-#include "scorelayout/TPrintTrackObject.h"
-#include "scorelayout/TScoreData.h"
-#include "song/TTapeSong.h"
-#include "songfiles/TSMFReader.h"
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -23,96 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace imported_score_test {
-
-namespace {
-
-using namespace smf;
-
-constexpr uint16_t Ppq = 480;
-constexpr uint32_t Quarter = Ppq, Eighth = Ppq / 2, Sixteenth = Ppq / 4, Bar = 4 * Ppq;
-constexpr uint8_t DrumChannel = 9;
-constexpr int PdfShiftUnits = 43;
-constexpr double PrintUnitsPerInch = 600;
-
-using TChunk = TSmfTrackChunk;
-
-TBytes Format1(const std::vector<TChunk> &chunks) { return SmfFormat1(chunks, Ppq); }
-
-// Horizontal lines a bar or more long: the staff lines, top to bottom.
-std::vector<int> StaffLineYs(const std::vector<std::string> &log)
-{
-    std::set<int> ys;
-    for (const std::string &line : log) {
-        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        if (line.rfind("DrawLineWidth ", 0) == 0 &&
-            std::sscanf(line.c_str() + 14, "%d,%d,%d,%d", &x1, &y1, &x2, &y2) == 4 && y1 == y2 && x2 - x1 > 50)
-            ys.insert(y1);
-    }
-    return {ys.begin(), ys.end()};
-}
-
-// The staves of the first system: five lines each, 20 units apart at the
-// page's scale.
-std::vector<std::pair<int, int>> FirstSystemStaves(const std::vector<int> &lines, int count)
-{
-    std::vector<std::pair<int, int>> staves;
-    for (std::size_t i = 0; i + 4 < lines.size() && int(staves.size()) < count;) {
-        const int space = lines[i + 1] - lines[i];
-        if (lines[i + 4] - lines[i] == 4 * space || std::abs((lines[i + 4] - lines[i]) - 4 * space) <= 2) {
-            staves.push_back({lines[i], lines[i + 4]});
-            i += 5;
-        } else {
-            ++i;
-        }
-    }
-    return staves;
-}
-
-// The bar lines across a staff: thin filled rectangles, or lines from the
-// staff's top to its bottom line.
-std::vector<int> BarLineXs(const std::vector<std::string> &log, int top, int bottom)
-{
-    constexpr int ThickestBarLine = 12;
-    std::set<int> xs;
-    const auto across = [&](int y1, int y2) { return std::min(y1, y2) <= top + 2 && std::max(y1, y2) >= bottom - 2; };
-    int moveX = 0, moveY = 0;
-    for (const std::string &line : log) {
-        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        if (line.rfind("Rectangle ", 0) == 0 &&
-            std::sscanf(line.c_str() + 10, "%d,%d,%d,%d", &x1, &y1, &x2, &y2) == 4 && x2 - x1 <= ThickestBarLine &&
-            across(y1, y2))
-            xs.insert(x1);
-        else if (line.rfind("MoveTo ", 0) == 0)
-            std::sscanf(line.c_str() + 7, "%d,%d", &moveX, &moveY);
-        else if (line.rfind("LineTo ", 0) == 0 && std::sscanf(line.c_str() + 7, "%d,%d", &x1, &y1) == 2 &&
-                 x1 == moveX && across(moveY, y1))
-            xs.insert(x1);
-    }
-    return {xs.begin(), xs.end()};
-}
-
-std::vector<std::string> Texts(const std::vector<std::string> &log)
-{
-    std::vector<std::string> out;
-    for (const TDrawnText &t : DrawnTexts(log))
-        out.push_back(t.Text);
-    return out;
-}
-
-bool Drew(const std::vector<std::string> &texts, const std::string &text)
-{
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
-} // namespace
 
 // A drum track of General MIDI keys is drawn note by note at the places of
 // the default drum map (no map file was read), each with its own drum's
@@ -353,63 +260,6 @@ TBytes TwoPageExport()
     return Format1({conductor, aria, drums});
 }
 
-QString RunTool(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment = {})
-{
-    QProcess process;
-    if (!environment.isEmpty())
-        process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000))
-        return QStringLiteral("no end");
-    return process.exitCode() == 0 ? QString() : QString::fromLocal8Bit(process.readAllStandardError());
-}
-
-// Pixels of an image that ink touches, one flag each: hairlines of a
-// fraction of a pixel are drawn light by one renderer and dark by another.
-std::vector<bool> Ink(const QImage &image)
-{
-    constexpr int Paper = 224;
-    std::vector<bool> ink(std::size_t(image.width()) * std::size_t(image.height()));
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ink[std::size_t(y) * std::size_t(image.width()) + std::size_t(x)] = qGray(image.pixel(x, y)) < Paper;
-    return ink;
-}
-
-// The share of the first image's ink that the second has not within a
-// pixel, at the best of the shifts of the second tried (a pixel around
-// dx, dy).
-double UnmatchedInk(const QImage &a, const QImage &b, int shiftX, int shiftY)
-{
-    const int w = std::min(a.width(), b.width()), h = std::min(a.height(), b.height());
-    const std::vector<bool> inkA = Ink(a), inkB = Ink(b);
-    const auto at = [](const std::vector<bool> &ink, int width, int x, int y) {
-        return ink[std::size_t(y) * std::size_t(width) + std::size_t(x)];
-    };
-    double best = 1.0;
-    for (int dy = shiftY - 1; dy <= shiftY + 1; ++dy)
-        for (int dx = shiftX - 1; dx <= shiftX + 1; ++dx) {
-            long total = 0, missed = 0;
-            for (int y = 1; y + 1 < h; ++y)
-                for (int x = 1; x + 1 < w; ++x) {
-                    if (!at(inkA, a.width(), x, y))
-                        continue;
-                    ++total;
-                    bool found = false;
-                    for (int ny = -1; ny <= 1 && !found; ++ny)
-                        for (int nx = -1; nx <= 1 && !found; ++nx) {
-                            const int bx = x + dx + nx, by = y + dy + ny;
-                            found =
-                                bx >= 0 && by >= 0 && bx < b.width() && by < b.height() && at(inkB, b.width(), bx, by);
-                        }
-                    missed += !found;
-                }
-            if (total > 0)
-                best = std::min(best, double(missed) / double(total));
-        }
-    return best;
-}
-
 } // namespace
 
 // The SVG export a viewer can open: the music fonts' glyphs are outlines in
@@ -498,37 +348,53 @@ TEST(ImportedScore, SvgPagesAreThePdfPagesForAnyViewer)
     EXPECT_LT(UnmatchedInk(svg, pdf, shift, 0), 0.05) << "the SVG's ink the PDF lacks";
 }
 
-// The rows of an image that hold a dark run across at least half its width:
-// staff lines.
-int LongInkRows(const QImage &image)
+// The rows of an image that hold a dark run across at least half its width
+// (staff lines): their count, and the columns the runs span from the
+// leftmost start to the rightmost end.
+struct TStaffLineInk {
+    int Rows = 0;
+    int Left = 0, Right = -1;
+};
+
+TStaffLineInk LongInkRows(const QImage &image)
 {
-    int rows = 0;
+    TStaffLineInk ink;
+    ink.Left = image.width();
     for (int y = 0; y < image.height(); ++y) {
-        int run = 0, longest = 0;
+        int run = 0, longest = 0, end = 0;
         for (int x = 0; x < image.width(); ++x) {
             run = qGray(image.pixel(x, y)) < 128 ? run + 1 : 0;
-            longest = std::max(longest, run);
+            if (run > longest) {
+                longest = run;
+                end = x;
+            }
         }
-        rows += longest >= image.width() / 2;
+        if (longest < image.width() / 2)
+            continue;
+        ++ink.Rows;
+        ink.Left = std::min(ink.Left, end - longest + 1);
+        ink.Right = std::max(ink.Right, end);
     }
-    return rows;
+    return ink;
 }
 
 // The EMF export of the shown page read by another program's EMF reader
 // (emf2svg, drawn by rsvg-convert): the page's systems stand on it as in
-// the PDF, every staff line of its four systems of two staves.  (Texts of
-// an EMF file name their fonts: the reader draws the music with the fonts
-// it has.)
+// the PDF, every staff line of its four systems of two staves, from the
+// same left margin to the same right end (the PDF's page stands 43 print
+// units further right).  (Texts of an EMF file name their fonts: the reader
+// draws the music with the fonts it has.)
 TEST(ImportedScore, EmfPageReadsInAnotherProgram)
 {
     const QString reader = QStandardPaths::findExecutable(QStringLiteral("emf2svg-conv"));
     const QString rsvg = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
-    if (reader.isEmpty() || rsvg.isEmpty())
-        GTEST_SKIP() << "emf2svg-conv or rsvg-convert is not installed";
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (reader.isEmpty() || rsvg.isEmpty() || pdftoppm.isEmpty())
+        GTEST_SKIP() << "emf2svg-conv, rsvg-convert or pdftoppm is not installed";
     TImportedScore score(TwoPageExport());
     QTemporaryDir dir;
     const QString emf = dir.filePath(QStringLiteral("page.emf")), svg = dir.filePath(QStringLiteral("page.svg"));
-    const QString png = dir.filePath(QStringLiteral("page.png"));
+    const QString png = dir.filePath(QStringLiteral("page.png")), pdfFile = dir.filePath(QStringLiteral("score.pdf"));
     score.View.ExportPageEMF(emf);
     ASSERT_EQ(RunTool(reader, {QStringLiteral("-i"), emf, QStringLiteral("-o"), svg}), QString());
     ASSERT_EQ(RunTool(rsvg, {QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"), png, svg}),
@@ -540,7 +406,24 @@ TEST(ImportedScore, EmfPageReadsInAnotherProgram)
     EXPECT_NEAR(page.width(), d.PWith / 2.0, 2.0);
     EXPECT_NEAR(page.height(), d.PHeight / 2.0, 2.0);
     const int pageSystems = 4, staves = 2, lines = 5;
-    EXPECT_GE(LongInkRows(page), pageSystems * staves * lines);
+    const TStaffLineInk emfInk = LongInkRows(page);
+    EXPECT_GE(emfInk.Rows, pageSystems * staves * lines);
+
+    // The PDF's first page at the EMF's 300 dots per inch.
+    constexpr int Dpi = 300;
+    ASSERT_GE(WriteScorePdf(score.View, pdfFile), 1);
+    ASSERT_EQ(RunTool(pdftoppm, {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-f"), QStringLiteral("1"),
+                                 QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"),
+                                 QStringLiteral("-singlefile"), pdfFile, dir.filePath(QStringLiteral("pdf"))}),
+              QString());
+    const QImage pdf(dir.filePath(QStringLiteral("pdf.png")));
+    ASSERT_FALSE(pdf.isNull());
+    const TStaffLineInk pdfInk = LongInkRows(pdf);
+    const int shift = RoundHalfEven(PdfShiftUnits * Dpi / PrintUnitsPerInch);
+    constexpr int Slack = 3;
+    EXPECT_NEAR(emfInk.Left, pdfInk.Left - shift, Slack) << "the staves start at the page's left margin";
+    EXPECT_NEAR(emfInk.Right, pdfInk.Right - shift, Slack) << "and end at its right margin";
+    EXPECT_LE(emfInk.Right, page.width() - RoundHalfEven(d.RM / 2.0) + Slack) << "within the page";
 }
 
 } // namespace imported_score_test

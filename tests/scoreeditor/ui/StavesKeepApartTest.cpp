@@ -62,8 +62,9 @@ TBytes BassAboveCymbals()
     return SmfFormat1({Conductor(), bass, drums}, Ppq);
 }
 
-// A melody down to G3 (under two ledger lines), a syllable on each note,
-// above a bass part; two bars, one system.
+// A melody from G3 (under two ledger lines) up to E5, so that it stands in
+// the treble clef, a syllable on each note, above a bass part; two bars,
+// one system.
 constexpr const char *Syllables[] = {"Twin", "kle", "twin", "kle", "lit", "tle", "star", "how"};
 
 TBytes SongOverBass()
@@ -71,7 +72,7 @@ TBytes SongOverBass()
     TChunk melody, bass;
     melody.Name("Voice").Program(0, 52);
     bass.Name("Bass").Program(1, 33);
-    constexpr uint8_t Tune[] = {60, 55, 57, 55, 59, 55, 60, 62};
+    constexpr uint8_t Tune[] = {60, 55, 57, 55, 72, 74, 76, 62};
     for (uint32_t i = 0; i < 8; ++i) {
         melody.Meta(i * Quarter, 0x05, smf::Text(Syllables[i]));
         melody.Note(0, i * Quarter, Tune[i], Quarter);
@@ -121,7 +122,8 @@ TEST(StavesKeepApart, LyricRowBelowTheLowestNote)
     const int melodyBottom = lines[4], bassTop = lines[5], bassBottom = lines[9];
     ASSERT_EQ(bassBottom - bassTop, 4 * space);
     const std::vector<TDrawnText> texts = DrawnTexts(page);
-    // The melody's heads below its staff (G3 under two ledger lines).
+    // The melody's heads below its staff (G3 under two ledger lines); a
+    // head is drawn from its lower edge.
     int lowestHead = melodyBottom;
     for (const TDrawnText &t : texts)
         if (!IsSyllable(t.Text) && t.Y > melodyBottom && t.Y < bassTop - space)
@@ -137,8 +139,9 @@ TEST(StavesKeepApart, LyricRowBelowTheLowestNote)
             rowBelowMelody.push_back(t.Y);
     }
     ASSERT_EQ(rowBelowMelody.size(), std::size(Syllables));
+    // The row's top keeps half a space below that edge.
     for (const int y : rowBelowMelody)
-        EXPECT_GT(y, lowestHead + space / 2);
+        EXPECT_GE(y, lowestHead + space / 2);
 }
 
 // The low bass notes and the cymbal heads both stand between the two
