@@ -31,6 +31,10 @@ constexpr int BendCentre = 8192;
 
 std::string KeyValue(const TEventTexts& t, int word, int value) { return t.Get(word) + " " + Pad3(value); }
 std::string ColonValue(const TEventTexts& t, int word, int value) { return t.Get(word) + ":" + Pad3(value); }
+std::string VelocityPair(const TEventTexts& t, int on, int off)
+{
+    return t.Get(6057) + " " + std::to_string(on) + "/" + std::to_string(off);
+}
 
 const TTrackHeader* TrackOf(const TEditObj& row, const TTapeSong& song)
 {
@@ -47,15 +51,22 @@ int ResolveTrack(const TEditObj& row, const TTapeSong& song, ResolvedInstrument&
     return library->ResolveInstrDef(*track->Instrument, out);
 }
 
+constexpr std::array<std::pair<int, int>, 8> MetaTypeNames{
+    {{1, 6022}, {2, 6062}, {3, 6065}, {4, 6066}, {5, 6085}, {6, 6063}, {7, 6064}, {127, 6067}}};
+constexpr int OtherMetaTypeName = 6068;
+
 std::string MetaTypeName(const TEventTexts& t, uint8_t type)
 {
-    static constexpr std::array<std::pair<int, int>, 8> names{
-        {{1, 6022}, {2, 6062}, {3, 6065}, {4, 6066}, {5, 6085}, {6, 6063}, {7, 6064}, {127, 6067}}};
-    for (auto [metaType, id] : names)
+    for (auto [metaType, id] : MetaTypeNames)
         if (metaType == type)
             return t.Get(id);
-    return t.Get(6068);
+    return t.Get(OtherMetaTypeName);
 }
+
+// Labels of the rows that show a track number, and of those that do not.
+constexpr std::array TypesWithTrack{6061, 6044, 6045, 6048, 6049, 6051, 6055};
+constexpr std::array TypesWithoutTrack{6040, 6042, 6043, 6053, 6060};
+constexpr int WidestDataByte = 127;
 
 void NoteTexts(const TEditObj& row, const TMidiMsg& on, const TEventTexts& t, TRowTexts& out)
 {
@@ -70,7 +81,7 @@ void NoteTexts(const TEditObj& row, const TMidiMsg& on, const TEventTexts& t, TR
         return;
     }
     if (off->Data2 != 0)
-        out.Value2 = t.Get(6057) + " " + std::to_string(on.Data2) + "/" + std::to_string(off->Data2);
+        out.Value2 = VelocityPair(t, on.Data2, off->Data2);
     else
         out.Value2 = KeyValue(t, 6057, on.Data2);
     out.Value3 = KeyValue(t, 6058, offTick - row.ListTick());
@@ -197,6 +208,22 @@ std::string ProgramName(const TEditObj& row, const TTapeSong& song, const TEvent
     if (!def)
         return t.Get(6040);
     return drums ? def->FamilyName : def->InstrName;
+}
+
+TEventColumnTexts WidestColumnTexts(const TEventTexts& t)
+{
+    TEventColumnTexts out;
+    for (int id : TypesWithTrack)
+        out.TypesBesideTrack.push_back(t.Get(id));
+    out.Types = out.TypesBesideTrack;
+    for (int id : TypesWithoutTrack)
+        out.Types.push_back(t.Get(id));
+    out.FirstValues = {KeyValue(t, 6056, WidestDataByte), ColonValue(t, 6056, WidestDataByte)};
+    for (auto [metaType, id] : MetaTypeNames)
+        out.FirstValues.push_back(t.Get(id));
+    out.FirstValues.push_back(t.Get(OtherMetaTypeName));
+    out.SecondValues = {KeyValue(t, 6057, WidestDataByte), VelocityPair(t, WidestDataByte, WidestDataByte)};
+    return out;
 }
 
 TRowTexts MakeRowTexts(const TEditObj& row, const TTapeSong& song, const TEventTexts& t)

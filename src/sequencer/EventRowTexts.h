@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class TTapeSong;
 
@@ -34,6 +35,16 @@ struct TRowTexts {
     uint32_t Brush = 0xFFFFFF;
     uint32_t Font = 0x000000;
 };
+
+// The texts a column may hold where another column of the same row follows
+// them, at their widest (largest values), to measure the columns by.
+struct TEventColumnTexts {
+    std::vector<std::string> TypesBesideTrack; // type labels of rows with a track number
+    std::vector<std::string> Types;            // type labels of rows with values
+    std::vector<std::string> FirstValues;      // first values of rows with a second
+    std::vector<std::string> SecondValues;     // second values of rows with a third
+};
+TEventColumnTexts WidestColumnTexts(const TEventTexts& texts);
 
 TRowTexts MakeRowTexts(const TEditObj& row, const TTapeSong& song, const TEventTexts& texts);
 

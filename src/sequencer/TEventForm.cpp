@@ -173,7 +173,8 @@ void TEventForm::BuildWidgets()
             FSong->TaktArtList->TickToBarBeatTick(FRowCache.Rows()[std::size_t(row)].Tick, bar, beat, tick);
         return true;
     };
-    FListBox->setItemDelegate(new TEventRowDelegate(this, source, TEventColumns::Measure(QFontMetrics(font))));
+    FRowPainter = new TEventRowDelegate(this, source, TEventColumns::Measure(QFontMetrics(font), FTexts));
+    FListBox->setItemDelegate(FRowPainter);
     FListBox->installEventFilter(this);
     connect(FListBox, &QAbstractItemView::clicked, this, [this] { EventListBoxClick(); });
     connect(FListBox, &QAbstractItemView::doubleClicked, this, [this] { EventListBoxDblClick(); });
@@ -249,6 +250,9 @@ void TEventForm::BuildToolPanel()
 void TEventForm::SetCaptions()
 {
     FTexts.Load();
+    // The columns fit the row texts of the language now in force.
+    FRowPainter->SetColumns(TEventColumns::Measure(FListBox->fontMetrics(), FTexts));
+    FListBox->viewport()->update();
     FTitle->setText(EventFormLangText(6020));
     const std::pair<QCheckBox*, int> boxes[] = {{NotenOnBox, 6021},  {TextOnBox, 6022}, {PrgChgOnBox, 6081},
                                                 {ChordsOnBox, 6084}, {CtrlOnBox, 6045}, {PitchOnBox, 6082},

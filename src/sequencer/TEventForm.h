@@ -29,6 +29,7 @@ class QPushButton;
 class QSlider;
 class QFrame;
 class TEventDlg;
+class TEventRowDelegate;
 class TEventRowModel;
 class TMarkedList;
 class TTapeSong;
@@ -196,6 +197,7 @@ private:
     TEventTexts FTexts;
     TEventRowModel* FModel = nullptr;
     TEventRowView* FListBox = nullptr;
+    TEventRowDelegate* FRowPainter = nullptr;
     QLabel* FTitle = nullptr;
     QFrame* FInfoPanel = nullptr;
     int FFilterBottom = 0;

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 QColor FromColourWord(uint32_t word)
@@ -13,6 +15,16 @@ constexpr int BaselineAboveBottom = 2;
 constexpr int MetaDataShift = 4;
 constexpr int TrackMinimum = 1;
 constexpr int TrackMaximum = 64;
+// Space between a column's longest text and the next column.
+constexpr int ColumnGap = 6;
+
+int Widest(const QFontMetrics& m, const std::vector<std::string>& texts)
+{
+    int widest = 0;
+    for (const std::string& text : texts)
+        widest = std::max(widest, m.horizontalAdvance(QString::fromStdString(text)));
+    return widest;
+}
 
 void RightAligned(QPainter& p, int right, int baseline, const QString& text)
 {
@@ -21,7 +33,7 @@ void RightAligned(QPainter& p, int right, int baseline, const QString& text)
 
 } // namespace
 
-TEventColumns TEventColumns::Measure(const QFontMetrics& m)
+TEventColumns TEventColumns::Measure(const QFontMetrics& m, const TEventTexts& texts)
 {
     auto w = [&](const char* sample) { return m.horizontalAdvance(QString::fromLatin1(sample)); };
     TEventColumns c;
@@ -33,6 +45,12 @@ TEventColumns TEventColumns::Measure(const QFontMetrics& m)
     c.Value1 = w("000:10: 000-Symbol 00") + 3;
     c.Value2 = w("000:10: 000-Symbol 00 Key100") + 3;
     c.Value3 = w("000:10: 000-Symbol 00 Key100Vel100/100-") + 7;
+    const TEventColumnTexts widest = WidestColumnTexts(texts);
+    const int trackDigits = w("64");
+    c.Track = std::max(c.Track, c.Type + Widest(m, widest.TypesBesideTrack) + ColumnGap + trackDigits);
+    c.Value1 = std::max({c.Value1, c.Track + ColumnGap, c.Type + Widest(m, widest.Types) + ColumnGap});
+    c.Value2 = std::max(c.Value2, c.Value1 + Widest(m, widest.FirstValues) + ColumnGap);
+    c.Value3 = std::max(c.Value3, c.Value2 + Widest(m, widest.SecondValues) + ColumnGap);
     return c;
 }
 

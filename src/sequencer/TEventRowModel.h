@@ -12,7 +12,9 @@
 
 class TTaktArtListe;
 
-// Column x positions, measured once from sample strings with the list's font.
+// Column x positions, measured from sample strings with the list's font and
+// widened where the texts of the language in force would reach the next
+// column.
 struct TEventColumns {
     int Bar = 0;
     int Beat = 0;
@@ -22,7 +24,7 @@ struct TEventColumns {
     int Value1 = 0;
     int Value2 = 0;
     int Value3 = 0;
-    static TEventColumns Measure(const QFontMetrics& metrics);
+    static TEventColumns Measure(const QFontMetrics& metrics, const TEventTexts& texts);
 };
 
 // Draws one row: background, position, texts and the line under it.
@@ -53,6 +55,7 @@ public:
     TEventRowDelegate(QObject* parent, TRowSource source, TEventColumns columns);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void SetColumns(const TEventColumns& columns) { FColumns = columns; }
 
 private:
     TRowSource FSource;

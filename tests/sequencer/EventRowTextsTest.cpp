@@ -8,6 +8,7 @@
 #include "song/TSysexCounterColl.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 
@@ -41,6 +42,47 @@ struct TTextSong {
     }
     TBuiltRows Rows() { return BuildEventRows(&B.Song(), {}); }
 };
+
+// The row texts of a shipped language table.
+TEventTexts LanguageWords(const char* table)
+{
+    TEventTexts t;
+    QFile f(QStringLiteral(MV_SOURCE_DIR "/data/lang/") + QLatin1String(table));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << table;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const int tab = line.indexOf('\t');
+        if (tab > 0)
+            t.Set(line.left(tab).toInt(), line.mid(tab + 1).toStdString());
+    }
+    return t;
+}
+
+// A row of every kind whose texts are followed by another column's, with
+// the widest values.
+void AddRowsOfEveryKind(TTextSong& s)
+{
+    s.Part->Notes->InsertEvent(0, 0x90, 127, 127);
+    s.Part->Notes->InsertEvent(96, 0x80, 127, 127);
+    s.Part->Notes->InsertEvent(200, 0x90, 100, 127);
+    s.Part->Ctrls->InsertEvent(0, 0xA0, 127, 127);
+    s.Part->Ctrls->InsertEvent(0, 0xB0, 7, 127);
+    s.Part->Ctrls->InsertEvent(0, 0xC0, 127, 0);
+    s.Part->Ctrls->InsertEvent(0, 0xD0, 127, 0);
+    s.Part->Ctrls->InsertEvent(0, 0xE0, 127, 127);
+    const std::vector<uint8_t> sysex{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    s.Part->Sysex->InsertAt(0, TSysexMsg(sysex.data(), sysex.size()), false);
+    const std::string data = "text";
+    int index = 0;
+    for (uint8_t type : {1, 2, 3, 4, 5, 6, 7, 127, 9})
+        s.Part->Meta->InsertSorted(
+            TMetaStrCounter::Create(0, reinterpret_cast<const uint8_t*>(data.data()), int(data.size()), type), index);
+    s.B.ChordSymbol(0, "Am7").Lyric(0, "la");
+}
+
+int Advance(const QFontMetrics& m, const std::string& text)
+{
+    return m.horizontalAdvance(QString::fromStdString(text));
+}
 
 } // namespace
 
@@ -149,7 +191,7 @@ TEST(EventRowTexts, PaintedRows)
     const TBuiltRows b = s.Rows();
     QFont font(QStringLiteral("Sans Serif"));
     font.setPixelSize(11);
-    const TEventColumns columns = TEventColumns::Measure(QFontMetrics(font));
+    const TEventColumns columns = TEventColumns::Measure(QFontMetrics(font), t);
     QImage image(420, int(b.Rows.size()) * EventRowHeight, QImage::Format_RGB32);
     image.fill(Qt::gray);
     QPainter p(&image);
@@ -172,6 +214,47 @@ TEST(EventRowTexts, PaintedRows)
     const TRowTexts first = MakeRowTexts(b.Rows[0], s.B.Song(), t);
     EXPECT_EQ(image.pixelColor(image.width() - 2, 3),
               QColor(int(first.Brush & 0xFF), int((first.Brush >> 8) & 0xFF), int(first.Brush >> 16)));
+}
+
+// Each column of a row ends before the next one starts, in both languages:
+// the longest type labels ("Polyphoner Druck") and values ("Anschlag
+// 127/127", "Sequenzer-spezifisch") included.
+TEST(EventRowTexts, NoColumnRunsIntoTheNextInEitherLanguage)
+{
+    TTextSong s;
+    AddRowsOfEveryKind(s);
+    const TBuiltRows b = s.Rows();
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setPixelSize(11);
+    const QFontMetrics m(font);
+    for (const char* table : {"de.tsv", "gb.tsv"}) {
+        const TEventTexts t = LanguageWords(table);
+        const TEventColumns c = TEventColumns::Measure(m, t);
+        QImage image(c.Value3 + 120, int(b.Rows.size()) * EventRowHeight, QImage::Format_RGB32);
+        QPainter p(&image);
+        p.setFont(font);
+        for (std::size_t i = 0; i < b.Rows.size(); ++i) {
+            const TRowTexts r = MakeRowTexts(b.Rows[i], s.B.Song(), t);
+            SCOPED_TRACE(std::string(table) + " " + r.Type + " " + r.Value1);
+            const int typeEnd = c.Type + Advance(m, r.Type);
+            if (r.Track >= 1) {
+                EXPECT_LT(typeEnd, c.Track - Advance(m, std::to_string(r.Track)));
+            }
+            if (!r.Value1.empty()) {
+                EXPECT_LT(std::max(typeEnd, c.Track), c.Value1);
+            }
+            if (!r.Value2.empty()) {
+                EXPECT_LT(c.Value1 + Advance(m, r.Value1), c.Value2 + (r.MetaData ? 4 : 0));
+            }
+            if (!r.Value3.empty()) {
+                EXPECT_LT(c.Value2 + Advance(m, r.Value2), c.Value3);
+            }
+            const QRect rect(0, int(i) * EventRowHeight, image.width(), EventRowHeight);
+            PaintEventRow(p, rect, r, false, 1, 1, 0, c);
+        }
+        p.end();
+        image.save(QStringLiteral(MV_BINARY_DIR "/event_rows_%1.png").arg(QLatin1String(table)));
+    }
 }
 
 } // namespace event_row_texts_test

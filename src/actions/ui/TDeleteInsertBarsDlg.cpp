@@ -58,6 +58,10 @@ constexpr int TextParts = 14409;
 constexpr int TextKaraoke = 14410;
 constexpr int TextMetaEvents = 14411;
 constexpr int TextSysex = 14412;
+// The event list's word for a controller, for one the device does not name.
+constexpr int TextController = 6045;
+constexpr int ControlChangeKind = 0xB0;
+constexpr int MaxControllerNumber = 127;
 constexpr int TextTempo = 14413;
 constexpr int TextKeys = 14414;
 constexpr int TextModeInsert = 14415;
@@ -135,6 +139,50 @@ bool OneOf(uint8_t kind, std::initializer_list<int> kinds)
         if (k == kind)
             return true;
     return false;
+}
+
+// The names of the controllers of one control-change status that the part
+// uses from..to (song ticks), from the track's device; "Controller #n"
+// where the device names none.
+QString UsedControllerNames(const TPart& part, const TTrackHeader* track, int status, int32_t from, int32_t to)
+{
+    std::array<bool, MaxControllerNumber + 1> used{};
+    const int64_t first = int64_t(from) - part.PartStart;
+    const int64_t last = int64_t(to) - part.PartStart;
+    for (const TMidiCounter& c : *part.Ctrls)
+        if (c.Tick >= first && c.Tick < last)
+            for (const TMidiMsg& m : c.Messages)
+                if (m.Status == status)
+                    used[std::size_t(m.Data1 & MaxControllerNumber)] = true;
+    const TInstrLib* library = DeviceLibrary();
+    QStringList names;
+    for (int n = 0; n <= MaxControllerNumber; ++n) {
+        if (!used[std::size_t(n)])
+            continue;
+        std::string name;
+        if (track && track->Instrument && library &&
+            library->GetControllerName(track->Instrument->DeviceName, uint8_t(n), name) && !name.empty())
+            names << QString::fromStdString(name);
+        else
+            names << DevDlg::Text(TextController) + QStringLiteral(" #") + QString::number(n);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+// The drum set of the track's instrument, nullptr when it does not resolve.
+const TInstrFamily* DrumSetOf(const TTrackHeader* track)
+{
+    const TInstrLib* library = DeviceLibrary();
+    ResolvedInstrument resolved;
+    if (!track || !track->Instrument || !library || library->ResolveInstrDef(*track->Instrument, resolved) >= rrNoDevice)
+        return nullptr;
+    return resolved.Family;
+}
+
+QString DrumName(const TInstrFamily* drumSet, int key)
+{
+    const TInstrument* member = drumSet ? drumSet->FindByKey(uint8_t(key)) : nullptr;
+    return member ? QString::fromStdString(member->Name) : QString();
 }
 
 } // namespace
@@ -688,7 +736,9 @@ void TDeleteInsertBarsDlg::FillPartLists()
         QString suffix = QStringLiteral("-unknown");
         switch (n & 0xF0) {
         case 0xE0: suffix = QStringLiteral("-PitchBend"); break;
-        case 0xB0: suffix = QLatin1Char('-') + QStringLiteral("ControlChange"); break;
+        case ControlChangeKind:
+            suffix = QLatin1Char('-') + UsedControllerNames(*FPart, track, n, start, end);
+            break;
         case 0xA0: suffix = QStringLiteral("-KeyPressure"); break;
         case 0xD0: suffix = QStringLiteral("-ChannelPressure"); break;
         case 0xC0: suffix = QStringLiteral("-ProgramChange"); break;
@@ -705,9 +755,11 @@ void TDeleteInsertBarsDlg::FillPartLists()
         const TBoolArray256 keys = s.GetBoolArray(Setting::PartCopyKeyTable, all);
         std::array<bool, 128> sounding{};
         FPart->NoteRangeStatistics(1, sounding, start, end);
+        const TInstrFamily* drumSet = DrumSetOf(track);
         for (int k = 0; k < 128; ++k)
             if (sounding[std::size_t(k)]) {
-                auto* item = new QListWidgetItem(QString::number(k) + QLatin1Char('-'), Part_DrumKeyListBox);
+                auto* item = new QListWidgetItem(QString::number(k) + QLatin1Char('-') + DrumName(drumSet, k),
+                                                 Part_DrumKeyListBox);
                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
                 item->setCheckState(keys[std::size_t(k)] ? Qt::Checked : Qt::Unchecked);
             }

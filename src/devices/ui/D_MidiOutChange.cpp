@@ -13,6 +13,7 @@
 #include "devices/TInstrLib.h"
 #include "devices/TThruInstr.h"
 #include "devices/ui/D_LibWiz.h"
+#include "devices/ui/D_MidiIn.h"
 #include "devices/ui/D_MidiOut.h"
 #include "devices/ui/DeviceDlgCommon.h"
 #include "devices/ui/DeviceListItems.h"
@@ -56,15 +57,11 @@ void DrawRowFrame(QPainter& p, const QRect& r, bool selected)
     p.drawLine(r.right(), r.top(), r.right(), r.bottom());
 }
 
-// Shortened from its end until it fits, then followed by "..".
-QString FitText(const QFontMetrics& fm, QString text, int width)
-{
-    if (fm.horizontalAdvance(text) <= width)
-        return text;
-    while (!text.isEmpty() && fm.horizontalAdvance(text + QStringLiteral("..")) > width)
-        text.chop(1);
-    return text + QStringLiteral("..");
-}
+// A device row's port name starts here and may reach to its right line,
+// less a small margin.
+constexpr int DevicePortX = 84;
+constexpr int DevicePortY = 40;
+constexpr int DevicePortMargin = 4;
 
 } // namespace
 
@@ -398,7 +395,8 @@ void TMIDIOutChangeDlg::DrawDeviceItem(QPainter& p, const QRect& r, bool selecte
     normal.setBold(false);
     p.setFont(normal);
     const QString port = PortRowOf(device) >= 0 ? MidiOutChangeQ(device->DevSzPName) : QStringLiteral("...");
-    p.drawText(QPoint(r.left() + 84, r.top() + 40), FitText(p.fontMetrics(), port, r.width() - 79 - 84));
+    p.drawText(QPoint(r.left() + DevicePortX, r.top() + DevicePortY),
+               CutNameWithDots(p.font(), port, r.width() - DevicePortX - DevicePortMargin));
 }
 
 void TMIDIOutChangeDlg::DrawPortItem(QPainter& p, const QRect& r, bool selected, int row) const

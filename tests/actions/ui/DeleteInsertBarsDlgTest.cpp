@@ -13,6 +13,7 @@
 #include "controls/C2_ComboBox.h"
 #include "controls/C2_Containers.h"
 #include "controls/C2_PushButtons.h"
+#include "devices/TInstrLib.h"
 #include "devices/ui/DeviceDlgCommon.h"
 
 #include <QLabel>
@@ -231,20 +232,62 @@ TEST(DeleteInsertBarsDlg, OptionsAreReadAndStoredOnlyWhenShown)
     EXPECT_EQ(s.Store.GetInteger(Setting::BarPasteMode.Id, -1), 2);
 }
 
+// A device naming controller 7 and the drum on key 60.
+std::unique_ptr<TInstrLib> NamingLibrary()
+{
+    auto library = std::make_unique<TInstrLib>("Test", 1);
+    std::unique_ptr<TDevice> d = std::make_unique<TOutDevice>("Drum Box", false, dtFreeMidi, 0);
+    auto* device = static_cast<TOutDevice*>(d.get());
+    device->AddFamily("Kit", 1, fkDrumSet)->Members.Add(std::make_unique<TInstrument>("Low Bongo", 0, 60, 0, 0));
+    device->AddFamily("Controls", 2, fkControllers)->Members.Add(std::make_unique<TController>("Volume", 7));
+    library->AddDevice(d);
+    return library;
+}
+
+// Controllers are listed by status, a control change with the names of the
+// controllers the part uses; drum keys with their drum's name.  Check
+// states follow the number before "-".
 TEST(DeleteInsertBarsDlg, PartListsShowTheControllersAndMissingDrumKeysChecked)
 {
     TDlgSong s;
     s.Part()->Ctrls->InsertEvent(10, 0xB0, 7, 100);
-    s.Song().Track(2)->TrackType = 1;
-    TDeleteInsertBarsDlg dlg(nullptr, &s.Store);
-    dlg.nTakteEdit->setText(QStringLiteral("1"));
-    dlg.SetupForOperation(&s.Song(), 2 * Bar, K::okCopyPartBars, 2, s.Part(), -1, -1);
-    ASSERT_FALSE(dlg.PartOptionBox->isHidden());
-    ASSERT_EQ(dlg.Part_CtrlListBox->count(), 1);
-    EXPECT_TRUE(dlg.Part_CtrlListBox->item(0)->text().startsWith(QStringLiteral("176-")));
-    EXPECT_EQ(dlg.Part_CtrlListBox->item(0)->checkState(), Qt::Unchecked);
-    ASSERT_EQ(dlg.Part_DrumKeyListBox->count(), 1);
-    EXPECT_EQ(dlg.Part_DrumKeyListBox->item(0)->checkState(), Qt::Checked);
+    s.Part()->Ctrls->InsertEvent(20, 0xB0, 20, 1);
+    s.Part()->Ctrls->InsertEvent(30, 0xE0, 0, 64);
+    TTrackHeader& track = *s.Song().Track(2);
+    track.TrackType = 1;
+    struct TCase {
+        bool Library;
+        const char* Controllers;
+        const char* Drum;
+    };
+    const TCase cases[] = {{false, "176-%1 #7, %1 #20", "60-"}, {true, "176-Volume, %1 #20", "60-Low Bongo"}};
+    // The event list's word for a controller the device does not name.
+    const QString controller = DevDlg::Text(6045);
+    for (const TCase& c : cases) {
+        std::unique_ptr<TInstrLib> old = SetDeviceLibrary(c.Library ? NamingLibrary() : nullptr);
+        track.Instrument = std::make_unique<TInstrDef>("Drum Box", "Kit", "Low Bongo");
+        TBoolArray256 checked{};
+        checked[0xE0] = true;
+        s.Store.SetBoolArray(Setting::PartCopyStatusTable, checked);
+        TDeleteInsertBarsDlg dlg(nullptr, &s.Store);
+        dlg.nTakteEdit->setText(QStringLiteral("1"));
+        dlg.SetupForOperation(&s.Song(), 2 * Bar, K::okCopyPartBars, 2, s.Part(), -1, -1);
+        SetDeviceLibrary(std::move(old));
+        ASSERT_FALSE(dlg.PartOptionBox->isHidden());
+        ASSERT_EQ(dlg.Part_CtrlListBox->count(), 2);
+        EXPECT_EQ(dlg.Part_CtrlListBox->item(0)->text(), QString::fromLatin1(c.Controllers).arg(controller));
+        EXPECT_EQ(dlg.Part_CtrlListBox->item(0)->checkState(), Qt::Unchecked);
+        EXPECT_EQ(dlg.Part_CtrlListBox->item(1)->text(), QStringLiteral("224-PitchBend"));
+        EXPECT_EQ(dlg.Part_CtrlListBox->item(1)->checkState(), Qt::Checked);
+        ASSERT_EQ(dlg.Part_DrumKeyListBox->count(), 1);
+        EXPECT_EQ(dlg.Part_DrumKeyListBox->item(0)->text(), QLatin1String(c.Drum));
+        EXPECT_EQ(dlg.Part_DrumKeyListBox->item(0)->checkState(), Qt::Checked);
+        // OK stores the table by the numbers before "-".
+        dlg.Part_CtrlListBox->item(0)->setCheckState(Qt::Checked);
+        dlg.OkBtnClick();
+        const TBoolArray256 stored = s.Store.GetBoolArray(Setting::PartCopyStatusTable, TBoolArray256{});
+        EXPECT_TRUE(stored[0xB0] && stored[0xE0]);
+    }
 }
 
 TEST(DeleteInsertBarsDlg, LooksAndHelpByKind)

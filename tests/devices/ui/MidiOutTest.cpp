@@ -96,6 +96,29 @@ TEST_F(MidiOut, ListsDevicesBesidePortsAndMovesADevice)
     EXPECT_FALSE(dt::SaveGallery(&dlg, "midi_out_settings").isEmpty());
 }
 
+// A device row shows its port's name whole when the name fits beside the
+// device picture ("Melvado Loopback Out" was cut to "Melvado Loo.."), and
+// cut with ".." only at the row's right line.
+TEST_F(MidiOut, ADeviceRowShowsItsPortNameWholeWhereItFits)
+{
+    TMIDIOutChangeDlg dlg(Rig.Engine.get());
+    Lib.FindOutDevice("General Midi")->DevSzPName = "Melvado Loopback Out";
+    dlg.Setup(&Lib, true);
+    ASSERT_EQ(dlg.SelectedDevice()->DevSzPName, "Melvado Loopback Out");
+    const QImage row = dlg.DeviceListBox->RenderRow(0, false);
+    row.save(QStringLiteral(MV_BINARY_DIR "/midi_out_device_row.png"));
+    // The right-most ink of the port line, left of the row's own right line.
+    int inkRight = -1;
+    for (int y = 30; y < 43; ++y)
+        for (int x = 0; x < row.width() - 2; ++x)
+            if (qGray(row.pixel(x, y)) < 128)
+                inkRight = std::max(inkRight, x);
+    const int nameWidth = QFontMetrics(dlg.DeviceListBox->font()).horizontalAdvance(QStringLiteral("Melvado Loopback Out"));
+    EXPECT_GE(inkRight, 84 + nameWidth - 4);
+    EXPECT_LE(inkRight, 84 + nameWidth + 1);
+    EXPECT_LT(inkRight, row.width() - 2);
+}
+
 TEST_F(MidiOut, MainDeviceIsRefusedBeforeTheQuestionAndTheLimitIsKept)
 {
     TMIDIOutChangeDlg dlg(Rig.Engine.get());
