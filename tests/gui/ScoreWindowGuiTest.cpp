@@ -9,12 +9,15 @@
 #include "base/SettingIds.h"
 #include "controls/C2_TabControl.h"
 #include "controls/C2_ToolBttns.h"
+#include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScoreLeftToolDlg.h"
 #include "scoreeditor/ui/TScoreOptionsDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
+#include "scorelayout/TPageList.h"
+#include "scorelayout/TScoreData.h"
 #include "song/TTapeSong.h"
 
 #include <QAction>
@@ -74,6 +77,35 @@ TEST_F(TGuiTest, ScoreWindowPalettesChooseToolsAndTheViewMenuHidesThem)
     EXPECT_TRUE(form->LeftTool()->isVisible());
     EXPECT_TRUE(GetSetting(*ProgramSettings, Setting::ScoreLeftPanel));
     EXPECT_EQ(view->NoteValue(), 11) << "the tools stay as chosen";
+}
+
+// The hundred-page song opens on its first page; right after, the page tabs
+// count every page and End shows the last one, ending on the song's last bar.
+TEST_F(TGuiTest, ALongScoreOpensOnPageOneAndThenReachesEveryPage)
+{
+    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::Pages100Tsn)));
+    ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
+    if (SongWindow()->HasScoreView())
+        Trigger(QStringLiteral("ShowTapeBttn"));
+    Trigger(QStringLiteral("NotationsblattMenu"));
+    auto *form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+    ASSERT_NE(form, nullptr);
+    TScorePageView *view = form->PageView();
+    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->Core() && !view->Core()->PagesPending(); }));
+    const int pages = view->LaidOutPageCount();
+    EXPECT_GE(pages, 90); // about a hundred, as the engraving has it
+    EXPECT_EQ(form->PageControl()->TabCount(), pages);
+    EXPECT_EQ(view->PageIndex(), 0);
+
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End);
+    ASSERT_TRUE(WaitFor([&] { return view->PageIndex() == pages - 1; }));
+    EXPECT_EQ(form->PageControl()->ActivTab(), pages);
+    const TPageObject *last = view->Core()->ScoreData()->CurrentPage;
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->HasLines());
+    EXPECT_EQ(last->LastBar, view->Core()->Engine().CountLayoutBars());
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("LongScoreLastPage")).isEmpty());
 }
 
 // The left tool window's display buttons open the score options on their

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -316,6 +317,8 @@ int TScoreEditor::LayoutPagesFrom(int from, TKeptLines *kept)
         return 0;
     TScoreData &data = *FScoreData;
     const TSongWalk walk(FEngine);
+    const int limit = FKeepPages ? 0 : std::exchange(FPageLimit, 0);
+    FPagesPending = false;
     from = std::clamp(from, 0, data.PageList->Count());
     int32_t next = 1;
     std::size_t linesKept = 0;
@@ -364,8 +367,14 @@ int TScoreEditor::LayoutPagesFrom(int from, TKeptLines *kept)
         // A line that takes no bar would never end the loop.
         if (next > total || (next == before && !(i == 0 && Section().FirstEmpty)))
             break;
+        if (limit > 0 && i + 1 >= limit) {
+            FPagesPending = true;
+            break;
+        }
     }
-    data.TrimLineInfos();
+    // The line settings of the pages still to come stay.
+    if (!FPagesPending)
+        data.TrimLineInfos();
     FEngine.FLineWidth = keepWidth;
     data.CurrentPage = nullptr;
     data.CurrentPageIndex = -1;
@@ -443,6 +452,18 @@ void TScoreEditor::DropStavesPastEngine(TPageLineObject &line)
     for (int i = line.Staves.Count() - 1; i >= 0; --i)
         if (line.Staves[i]->PrintIndex >= MaxEngineStaves)
             line.Staves.DeleteAndFree(i);
+}
+
+bool TScoreEditor::CompletePages()
+{
+    if (!FPagesPending || !FScoreData)
+        return false;
+    const int shown = FCurrentPageNumber - 1;
+    FEngine.FScale = FNoteSize;
+    FEngine.UpdateLineWidth();
+    LayoutPagesFrom(int(FPagesLaidOut.size()));
+    ShowPage(shown, true);
+    return true;
 }
 
 int TScoreEditor::PageCount() const { return FScoreData ? FScoreData->PageList->Count() : 0; }

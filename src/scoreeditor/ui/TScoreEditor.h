@@ -62,6 +62,16 @@ public:
     // drawing a page takes that instead of laying the page out again.  Until
     // drawn, every page holds its notes.  Set before binding.
     void KeepPagesLaidOut(bool keep) { FKeepPages = keep; }
+    // For a window's first paint: the next pagination stops after `count`
+    // pages, so the first page shows without the rest being laid out;
+    // CompletePages lays out the rest.  Not with KeepPagesLaidOut.
+    void StopPaginationAfter(int count) { FPageLimit = count; }
+    // Pages past those laid out are still to come.
+    bool PagesPending() const { return FPagesPending; }
+    // Paginates the pages the last pagination left out and lays the shown
+    // page out again: what points into its lines must let go first.  False
+    // when nothing was left out.
+    bool CompletePages();
 
     // Page size, note size, notation scale and spacing mode from the bound
     // layout.
@@ -310,6 +320,10 @@ private:
     double FPageRelayoutMs = 0;
     int FLinesTakenOver = 0;
     bool FKeepPages = false;
+    // The page count the next pagination stops at (0: every page), and
+    // whether the last one stopped there before the end of the song.
+    int FPageLimit = 0;
+    bool FPagesPending = false;
     // Per page: its lines still hold what pagination laid out.
     std::vector<bool> FPagesLaidOut;
     // Per line of the layout, in order: the width it was laid out with.

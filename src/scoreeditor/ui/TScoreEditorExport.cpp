@@ -47,6 +47,7 @@ void TScoreEditor::DrawPages(TQOR_Canvas &canvas, const std::function<void(int)>
 {
     if (!FScoreData)
         return;
+    CompletePages();
     const int pages = PageCount();
     const TSongWalk walk(FEngine);
     for (int n = 0; n < pages; ++n) {
@@ -60,6 +61,7 @@ QByteArray TScoreEditor::SvgDocument()
 {
     if (!FScoreData || FScoreData->PageList->Empty())
         return {};
+    CompletePages();
     TQorDC scratch(nullptr, ScreenPixelsPerInch);
     TSVG_Canvas svg(&scratch);
     // Room for every page at twice the first page's size; what is never

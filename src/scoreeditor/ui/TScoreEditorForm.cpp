@@ -638,7 +638,7 @@ void TScoreEditorForm::SyncPages()
 {
     if (!FPageView)
         return;
-    const int count = FPageView->PrintPageCount();
+    const int count = FPageView->LaidOutPageCount();
     if (count != FShownPageCount) {
         FShownPageCount = count;
         SetPageCount(count, true);

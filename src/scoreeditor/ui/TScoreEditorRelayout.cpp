@@ -422,6 +422,8 @@ bool TScoreEditor::RepaginateKeepPage()
 {
     if (!FScoreData)
         return false;
+    // Moving lines between pages needs every line.
+    CompletePages();
     const int shown = FCurrentPageNumber - 1;
     const int32_t keepWidth = FEngine.FLineWidth;
     bool moved = !FKeepPages && SystemMeasureKept();

@@ -33,6 +33,7 @@
 #include "songfiles/SongLayouts.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -57,6 +58,8 @@ constexpr int WheelRows = 40; // a wheel step scrolls this share of the bar's ra
 constexpr int CaptionInfo = 12150;
 constexpr int ShrunkSystemText = 14540, ShrunkSizeText = 14541;
 constexpr int Percent = 100;
+// The view opens on the first page: pagination stops after it until painted.
+constexpr int PagesBeforeFirstPaint = 1;
 // Follow rules of the play cursor, in print units.
 constexpr int32_t FollowMargin = 20;
 constexpr int32_t FollowBack = 100;
@@ -179,7 +182,12 @@ void TScorePageView::Bind(int layoutIndex)
     ClearBarSelection(true);
     FView = std::make_unique<TScoreEditor>(FReference, ScreenSetup(), this);
     FView->SetNotationColour(FNotationColour);
+    // A big song's first page shows before the pages after it are laid out.
+    if (!FThumbnail)
+        FView->StopPaginationAfter(PagesBeforeFirstPaint);
     FView->SetSongAndArrangement(FSong, layoutIndex);
+    if (FView->PagesPending())
+        QCoreApplication::instance()->installEventFilter(this);
     TScoreData *layout = FView->ScoreData();
     FLayoutIndex = layout && GetScoreData(*FSong, layoutIndex) == layout ? layoutIndex : 0;
     BindBase(FSong, layout);
@@ -303,7 +311,14 @@ TScoreSelection TScorePageView::Selection() const
     return out;
 }
 
-int TScorePageView::PrintPageCount() const { return FView ? FView->PageCount() : 0; }
+int TScorePageView::PrintPageCount() const
+{
+    // Whoever counts the pages is about to reach past the first.
+    const_cast<TScorePageView *>(this)->CompleteDeferredPages();
+    return LaidOutPageCount();
+}
+
+int TScorePageView::LaidOutPageCount() const { return FView ? FView->PageCount() : 0; }
 
 int TScorePageView::PageIndex() const { return FView ? FView->CurrentPageNumber() - 1 : 0; }
 
@@ -350,6 +365,7 @@ void TScorePageView::RelayoutKeepPage(bool heightsOnly)
 {
     if (!FView)
         return;
+    CompleteDeferredPages();
     ForgetLinePointers();
     if (heightsOnly)
         FView->RepaginateKeepPage();
@@ -782,6 +798,8 @@ void TScorePageView::SetPlayPosition(int32_t tick, bool follow)
     if (!page)
         return;
     if (tick < page->StartTick || tick > page->EndTick) {
+        // The tick may lie on a page still to be laid out.
+        CompleteDeferredPages();
         int index = -1;
         for (int i = 0; i < layout->PageList->Count(); ++i)
             if (const TPageObject *p = layout->GetPage(i); p->HasLines() && tick >= p->StartTick && tick <= p->EndTick)
@@ -983,6 +1001,8 @@ void TScorePageView::paintEvent(QPaintEvent *)
     DrawAnchorLine(p);
     PaintMarginOverlay(p);
     PaintPlayCursor(p);
+    if (FView && FView->PagesPending())
+        QTimer::singleShot(0, this, &TScorePageView::CompleteDeferredPages);
 }
 
 void TScorePageView::resizeEvent(QResizeEvent *e)

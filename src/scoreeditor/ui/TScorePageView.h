@@ -294,7 +294,12 @@ public:
     void ShowLeftPanel(bool) override {}
     bool OpenScoreOptions(int) override { return false; }
     void ScoreOptionsApplied(bool layoutChanged) override;
+    // Every page: pages a first open left for later are laid out first.
     int PrintPageCount() const override;
+    // The pages laid out so far, laying out none.
+    int LaidOutPageCount() const;
+    // Lays out the pages the first open left for after its first paint.
+    void CompleteDeferredPages();
     int PrintFlag() const override { return 1; }
     int CurrentPage() const override { return PageIndex(); }
     void BeginPrinting(const TPrintPageSetup &printerSetup) override;
@@ -347,6 +352,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void leaveEvent(QEvent *e) override;
+    // While pages wait for the first paint: any input anywhere lays them
+    // out before it is handled.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool LocateSelectedBar();
