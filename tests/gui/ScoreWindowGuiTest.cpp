@@ -79,18 +79,15 @@ TEST_F(TGuiTest, ScoreWindowPalettesChooseToolsAndTheViewMenuHidesThem)
     EXPECT_EQ(view->NoteValue(), 11) << "the tools stay as chosen";
 }
 
-// The hundred-page song opens on its first page; right after, the page tabs
-// count every page and End shows the last one, ending on the song's last bar.
+// The hundred-page song, opened and shown as a score from the toolbar,
+// opens on its first page; right after, the page tabs count every page and
+// End shows the last one, ending on the song's last bar.
 TEST_F(TGuiTest, ALongScoreOpensOnPageOneAndThenReachesEveryPage)
 {
-    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::Pages100Tsn)));
-    ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
-    if (SongWindow()->HasScoreView())
-        Trigger(QStringLiteral("ShowTapeBttn"));
-    Trigger(QStringLiteral("NotationsblattMenu"));
+    TScorePageView *view = OpenInScoreView(QString::fromStdString(fixtures::FixturePath(fixtures::Pages100Tsn)));
+    ASSERT_NE(view, nullptr);
     auto *form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
     ASSERT_NE(form, nullptr);
-    TScorePageView *view = form->PageView();
     ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->Core() && !view->Core()->PagesPending(); }));
     const int pages = view->LaidOutPageCount();
     EXPECT_GE(pages, 90); // about a hundred, as the engraving has it
