@@ -55,6 +55,21 @@ constexpr int TitleHeight = 26;
 constexpr int ButtonRowHeight = 26;
 constexpr int DialogMargin = 8;
 
+// Every layout inside w measured anew, innermost first: a layout keeps the
+// sizes it measured while its widget was hidden, which after a switch of
+// the language are those of the old captions.
+void RelayoutInsideOut(QWidget* w)
+{
+    for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            RelayoutInsideOut(child);
+    if (QLayout* layout = w->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+    w->updateGeometry();
+}
+
 struct TNodeDef {
     int Id;
     int TextId;
@@ -289,13 +304,19 @@ void TOptionenDialog::ApplyLanguageTexts(bool withTree)
     // caption in this language, and the page with it.  A hosted frame is
     // fitted with the dialog when it is first shown; after a switch of the
     // language in the open dialog it is fitted again.
+    // Qt lays out a hidden hosted frame's new captions only once it shows:
+    // it is fitted then.
     for (auto& [id, page] : FPages) {
         auto* hosted = dynamic_cast<THostedPage*>(page);
-        QWidget* placed = hosted ? (isVisible() ? hosted->Frame() : nullptr) : page;
-        if (!placed)
-            continue;
-        FitCaptions(placed);
-        placed->setMinimumSize(placed->size().expandedTo(placed->minimumSize()));
+        if (!hosted) {
+            FitCaptions(page);
+            page->setMinimumSize(page->size().expandedTo(page->minimumSize()));
+        } else if (isVisible() && hosted->Frame()) {
+            if (hosted->isHidden())
+                FFitOnShow.insert(id);
+            else
+                FitHostedPage(*hosted);
+        }
     }
     FitTreeToTexts();
     FitToPages();
@@ -357,6 +378,18 @@ void TOptionenDialog::SwitchPage()
         page->LoadSettings(*FSettings);
     page->show();
     FCurrentId = ownId;
+    if (auto* hosted = dynamic_cast<THostedPage*>(page); hosted && FFitOnShow.erase(ownId) && hosted->Frame())
+        FitHostedPage(*hosted);
+}
+
+void TOptionenDialog::FitHostedPage(THostedPage& page)
+{
+    // The frame's layouts size it: a minimum pinned here would be that of
+    // sizes measured before they settled.
+    RelayoutInsideOut(&page);
+    FPageLayout->invalidate();
+    FPageLayout->activate();
+    FitToPages();
 }
 
 TOptionPage* TOptionenDialog::VisiblePage() const

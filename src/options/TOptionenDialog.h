@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <map>
+#include <set>
 #include <memory>
 
 class QGridLayout;
@@ -18,6 +19,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TConfigFile;
 class TMidiEngine;
+class THostedPage;
 class THotKeys;
 class TNotenMapList;
 class TOptionPage;
@@ -103,6 +105,7 @@ private:
     void HelpBtnClick();
     QTreeWidgetItem* NodeOfId(int pageId) const;
     TOptionPage* VisiblePage() const;
+    void FitHostedPage(THostedPage& page);
     bool KeysPageCapturing() const;
 
     std::unique_ptr<TConfigFile> FSettings;
@@ -115,6 +118,8 @@ private:
     TOption_Helpline_Frame* FHelpLines = nullptr;
     TOption_KeySettings_Frame* FKeys = nullptr;
     int FCurrentId = -1;
+    // Hosted pages relabelled while hidden, fitted when next shown.
+    std::set<int> FFitOnShow;
     bool FCommitted = false;
 };
 

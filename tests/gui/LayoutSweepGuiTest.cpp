@@ -8,7 +8,8 @@
 // dialogs their buttons open in turn.  Each is looked at as it opens
 // (LayoutCheck.h: nothing over anything, nothing too small, every caption
 // whole, the window within 1366 x 768 and placed wholly on that screen),
-// its wording too (no placeholder, no word of the other language), and
+// its wording too (no placeholder, no word of the other language), and the
+// options dialog once more after the language was switched in it, then
 // closed again with Cancel, Escape's answer or its close box, so nothing is
 // saved or exported.  The test fails naming the window, the control and its text of every finding.
 //
@@ -33,6 +34,7 @@
 #include "controls/TScreenKeeper.h"
 #include "options/Frame_FirstStart.h"
 #include "options/TOptionenDialog.h"
+#include "options/TOption_General_Frame.h"
 #include "scoreeditor/ui/ScorePaletteTables.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScoreOptionsDlg.h"
@@ -324,6 +326,8 @@ private:
                     {"event list", [this] { OpenEventList(SongWindow()); }},
                     {"MIDI file export", [this] { OpenMidiExport(); }}};
         case TContext::ScoreWindow: return {{"lyrics tool", [this] { OpenLyricsTool(); }}};
+        case TContext::NoSong:
+            return {{"options after a switch of the language", [this] { OpenOptionsInTheOtherLanguage(); }}};
         default: return {};
         }
     }
@@ -397,6 +401,37 @@ private:
             PressOk()(box);
         });
         Trigger(QStringLiteral("ExportMIDIMenu"));
+        AnswerDialogs(true, false);
+    }
+
+    // The user switches the language on the general page and reads every
+    // page of the dialog in the new language, then cancels (which keeps the
+    // language the program had).
+    void OpenOptionsInTheOtherLanguage()
+    {
+        const bool english = FLanguage == QLatin1String("English");
+        AnswerDialogs(false, false);
+        AnswerNextDialog([this, english](QWidget* dialog) {
+            auto* options = qobject_cast<TOptionenDialog*>(dialog);
+            ASSERT_NE(options, nullptr) << "the options did not open";
+            options->SelectPage(opGeneral);
+            auto* general = dynamic_cast<TOption_General_Frame*>(options->Page(opGeneral));
+            ASSERT_NE(general, nullptr);
+            const QString other = QString::fromStdString(LanguageLetterToName(english ? 'd' : 'e'));
+            const auto rows = general->SprachenListBox->findItems(other, Qt::MatchExactly);
+            ASSERT_EQ(rows.size(), 1) << other.toStdString();
+            general->SprachenListBox->setCurrentItem(rows[0]);
+            ClickButton(general->SetActiveSpracheButton);
+            const QString language = FLanguage;
+            FLanguage = english ? QStringLiteral("German") : QStringLiteral("English");
+            for (const TPage& page : PagesOf(dialog)) {
+                page.Show();
+                Check(dialog, page.Name);
+            }
+            FLanguage = language;
+            ClickButton(options->CancelBtn);
+        });
+        Trigger(QStringLiteral("Optionen"));
         AnswerDialogs(true, false);
     }
 

@@ -16,6 +16,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QComboBox>
@@ -307,6 +310,59 @@ TEST(OptionenDialogTest, ScorePagesComeFromTheRegistrationAndAreEmptyWithout)
     }
     ClearOptionPages();
     EXPECT_EQ(GetSetting(*ProgramSettings, Setting::BarNumberKind), 1);
+}
+
+// A hosted page laid out by Qt, relabelled by a switch of the language
+// while it was hidden with captions wider than the page area was, shows
+// them whole once it is shown again: the dialog grows to it.
+TEST(OptionenDialogTest, AHostedPageRelabelledWhileHiddenShowsItsNewCaptionsWhole)
+{
+    TOptionsRig rig;
+    QCheckBox* check = nullptr;
+    QLabel* label = nullptr;
+    int relabelled = 0;
+    RegisterOptionPage(opNoteDisplay, [&](QWidget* parent) {
+        auto* frame = new QWidget(parent);
+        auto* grid = new QGridLayout(frame);
+        auto* box = new QGroupBox(frame);
+        auto* inBox = new QVBoxLayout(box);
+        check = new QCheckBox(box);
+        inBox->addWidget(check);
+        label = new QLabel(frame);
+        grid->addWidget(box, 0, 0);
+        grid->addWidget(label, 1, 0);
+        const auto relabel = [&] {
+            const bool longer = relabelled++ > 0;
+            check->setText(longer ? QStringLiteral("A caption far longer than the first one was ").repeated(4)
+                                  : QStringLiteral("Short"));
+            label->setText(longer ? QStringLiteral("Another caption that grew a great deal: ").repeated(4)
+                                  : QStringLiteral("Small:"));
+        };
+        return THostedOptionPage{frame, relabel, [](TConfigFile&) {}, [](TConfigFile&) {}};
+    });
+    {
+        TOptionenDialog dlg;
+        dlg.show();
+        dlg.SelectPage(opNoteDisplay);
+        QApplication::processEvents();
+        const int areaBefore = dlg.MainPanel->width();
+        dlg.SelectPage(opGeneral);
+        auto* general = PageOf<TOption_General_Frame>(dlg, opGeneral);
+        const QList<QListWidgetItem*> english =
+            general->SprachenListBox->findItems(QString::fromStdString(LanguageLetterToName('e')), Qt::MatchExactly);
+        ASSERT_EQ(english.size(), 1) << "the English language file is missing";
+        general->SprachenListBox->setCurrentItem(english[0]);
+        general->SetActiveSpracheButton->click();
+        ASSERT_GE(relabelled, 2);
+        ASSERT_GT(label->sizeHint().width(), areaBefore);
+        dlg.SelectPage(opNoteDisplay);
+        QApplication::processEvents();
+        EXPECT_GE(check->width(), check->sizeHint().width());
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        EXPECT_TRUE(dlg.MainPanel->rect().contains(check->mapTo(dlg.MainPanel, check->rect().bottomRight())));
+        dlg.reject();
+    }
+    ClearOptionPages();
 }
 
 TEST(OptionenDialogTest, EveryPageRendersForALook)
