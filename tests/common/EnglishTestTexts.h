@@ -2,13 +2,12 @@
 // The English texts of data/lang/gb.tsv for widget tests, so that captions
 // and message boxes read as an English-speaking user sees them.
 
+#include "LanguageFileTexts.h"
 #include "QtTestEnvironment.h"
 #include "controls/TQORMessageDlg.h"
 
-#include <QFile>
 #include <QHash>
 #include <QString>
-#include <QTextStream>
 
 inline QHash<int, QString> &EnglishTestTexts()
 {
@@ -16,21 +15,7 @@ inline QHash<int, QString> &EnglishTestTexts()
     return texts;
 }
 
-inline void LoadEnglishTestTexts()
-{
-    QFile f(QStringLiteral(MV_SOURCE_DIR "/data/lang/gb.tsv"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        const int tab = line.indexOf(QLatin1Char('\t'));
-        bool ok = false;
-        const int id = line.left(tab).toInt(&ok);
-        if (tab > 0 && ok)
-            EnglishTestTexts().insert(id, line.mid(tab + 1));
-    }
-}
+inline void LoadEnglishTestTexts() { EnglishTestTexts() = LanguageFileTexts("gb.tsv"); }
 
 // The test program's one QApplication, its message boxes speaking English.
 inline TQtTestEnvironment *NewEnglishQtTestEnvironment(const char *programName)

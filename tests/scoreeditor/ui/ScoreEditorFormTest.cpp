@@ -3,6 +3,7 @@
 // places and the page tabs.
 #include "FakeScoreHost.h"
 #include "MessageBoxAnswers.h"
+#include "LanguageFileTexts.h"
 
 #include "base/CheckedMath.h"
 #include "base/LanguageTexts.h"
@@ -618,25 +619,6 @@ TEST(ScoreEditorFormTest, SymbolRowsAreDrawnAsTheirPalettesAreShown)
     Click(*rig.Form.Grid(pgPalettes), 1);
     Click(*rig.Form.Grid(pgPalettes), 9);
     expectRows({1, 4, 9});
-}
-
-// The texts of a language file of the program's data folder.
-QHash<int, QString> LanguageFileTexts(const char *name)
-{
-    QHash<int, QString> texts;
-    QFile f(QStringLiteral(MV_SOURCE_DIR "/data/lang/") + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return texts;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        const int tab = line.indexOf(QLatin1Char('\t'));
-        bool ok = false;
-        const int id = line.left(tab).toInt(&ok);
-        if (tab > 0 && ok)
-            texts.insert(id, line.mid(tab + 1));
-    }
-    return texts;
 }
 
 // The ink of a palette cell: pixels other than the colour the grid keys out.
