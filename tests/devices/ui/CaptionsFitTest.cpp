@@ -22,8 +22,6 @@
 #include "engine/EngineBinding.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QTextStream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -32,30 +30,12 @@ namespace captions_fit_test {
 
 namespace {
 
-QHash<int, QString> GermanTexts()
-{
-    QHash<int, QString> texts;
-    QFile f(QStringLiteral(MV_SOURCE_DIR "/data/lang/de.tsv"));
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&f);
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            const int tab = line.indexOf(QLatin1Char('\t'));
-            bool ok = false;
-            const int id = line.left(tab).toInt(&ok);
-            if (tab > 0 && ok)
-                texts.insert(id, line.mid(tab + 1));
-        }
-    }
-    return texts;
-}
-
 // German captions in a font a good deal wider than the dialogs' own.
 class WideGermanCaptions : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static const QHash<int, QString> german = GermanTexts();
+        static const QHash<int, QString> german = LanguageFileTexts("de.tsv");
         ASSERT_FALSE(german.isEmpty());
         SetMessageTextSource([](int id, const QString& dflt) { return german.value(id, dflt); });
         OldFont = QApplication::font();
