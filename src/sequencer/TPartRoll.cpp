@@ -17,6 +17,9 @@ namespace {
 
 bool Used(const TTrackHeader* t) { return t && !t->IsUnusedSlot(); }
 
+// A part's face is this much wider than the room its name may take.
+constexpr int NameMargin = 6;
+
 } // namespace
 
 TPartRoll::TPartRoll(QWidget* owner) : TFirstPlayWindow(owner, RowPixels)
@@ -135,13 +138,20 @@ QString TPartRoll::FittedName(const QString& name, int width) const
 QString TPartRoll::MeasuredName(const QString& name, int width) const
 {
     const QFontMetrics metrics(font());
-    const int room = width - 6;
+    const int room = width - NameMargin;
     if (metrics.horizontalAdvance(name) <= room)
         return name;
+    // The dots count in the room: a shortened name ends inside its own part,
+    // never running into the next part's name; a part too narrow for them
+    // shows no name at all.
+    const QString dots = QStringLiteral("..");
+    const int dotsWidth = metrics.horizontalAdvance(dots);
+    if (dotsWidth > room)
+        return QString();
     QString shown = name;
-    while (!shown.isEmpty() && metrics.horizontalAdvance(shown) > room)
+    while (!shown.isEmpty() && metrics.horizontalAdvance(shown) + dotsWidth > room)
         shown.chop(1);
-    return shown + QStringLiteral("..");
+    return shown + dots;
 }
 
 int TPartRoll::DragTrackOffset() const { return TrackAtY(LastY) - TrackAtY(PressY); }

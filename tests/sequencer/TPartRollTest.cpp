@@ -157,14 +157,58 @@ TEST_F(TPartRollTest, NamesWiderThanThePartAreShortened)
     const QString shortened = Roll.FittedName(QStringLiteral("A very long part name"), 40);
     EXPECT_TRUE(shortened.endsWith(QStringLiteral("..")));
     EXPECT_LT(shortened.size(), 21);
-    EXPECT_EQ(Roll.FittedName(QStringLiteral("Verse"), 5), QStringLiteral(".."));
+    // Too narrow even for the dots: no name.
+    EXPECT_EQ(Roll.FittedName(QStringLiteral("Verse"), 5), QString());
     // Names are measured again in a new font, not taken from the old one.
     QFont larger = Roll.font();
     larger.setPixelSize(3 * QFontMetrics(larger).height());
     Roll.setFont(larger);
     const QString inLarger = Roll.FittedName(QStringLiteral("A very long part name"), 40);
     EXPECT_LT(inLarger.size(), shortened.size());
-    EXPECT_LE(QFontMetrics(larger).horizontalAdvance(inLarger.chopped(2)), 40 - 6);
+    EXPECT_LE(QFontMetrics(larger).horizontalAdvance(inLarger), 40 - 6);
+}
+
+// Short parts side by side, as a song cut into bars shows them: at every
+// zoom each name, dots and all, ends two columns before the next part, so
+// names never run into each other; a part too narrow for the dots shows none.
+TEST_F(TPartRollTest, ANameEndsInsideItsPartClearOfTheNext)
+{
+    const int32_t counts[] = {1, 1, 2, 1, 3, 1};
+    int32_t bar = 1;
+    for (int32_t count : counts) {
+        B.Track(7).Part(bar, count).Note(B.BarTick(bar), 48, 60);
+        bar += count;
+    }
+    for (const auto& part : *B.Song().Track(7)->PartList)
+        part->PartName = "Verse with a long name";
+    Roll.SetSong(&B.Song());
+    const int top = (7 - 1) * Row;
+    for (int32_t zoom : {12, 24, 48, 96}) {
+        Roll.SetZoom(zoom);
+        const QImage image = Roll.Render();
+        image.save(QStringLiteral(MV_BINARY_DIR "/part_area_names_%1.png").arg(zoom));
+        for (const auto& part : *B.Song().Track(7)->PartList) {
+            const int x1 = Roll.XOfTick(part->PartStart);
+            const int xe = Roll.XOfTick(part->PartEnd);
+            int first = -1, last = -1;
+            for (int x = x1; x < xe; ++x)
+                for (int y = top + 3; y < top + TPartRoll::PartHeight - 2; ++y)
+                    if (qGray(image.pixel(x, y)) < 100) {
+                        first = first < 0 ? x : first;
+                        last = x;
+                    }
+            const std::string where = "zoom " + std::to_string(zoom) + ", bar " + std::to_string(part->StartTaktNr + 1);
+            if (Roll.FittedName(QString::fromStdString(part->PartName), xe + 2 - x1).isEmpty()) {
+                EXPECT_EQ(first, -1) << where;
+                continue;
+            }
+            ASSERT_GE(first, x1 + 2) << where;
+            EXPECT_LE(last, xe - 2) << where;
+        }
+    }
+    // A bar of 32 pixels has room for a shortened name; one of 4 has none.
+    EXPECT_FALSE(Roll.FittedName(QStringLiteral("Verse with a long name"), 32 + 2).isEmpty());
+    EXPECT_TRUE(Roll.FittedName(QStringLiteral("Verse with a long name"), 4 + 2).isEmpty());
 }
 
 TEST_F(TPartRollTest, ClicksSelectAndCtrlClicksAddOrRemove)

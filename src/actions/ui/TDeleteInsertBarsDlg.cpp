@@ -169,14 +169,25 @@ QString UsedControllerNames(const TPart& part, const TTrackHeader* track, int st
     return names.join(QStringLiteral(", "));
 }
 
+// How the track's instrument resolves in the device library; a track
+// without an instrument, or a program without a library, has no device.
+TResolveResult ResolveTrackInstrument(const TTrackHeader* track, ResolvedInstrument& resolved)
+{
+    const TInstrLib* library = DeviceLibrary();
+    if (!track || !track->Instrument || !library)
+        return rrNoDevice;
+    return TResolveResult(library->ResolveInstrDef(*track->Instrument, resolved));
+}
+
+// An instrument, drum set or wave found on its device is a MIDI instrument;
+// the other results name a device, family or member the library lacks.
+bool IsMidiInstrument(TResolveResult r) { return r < rrNoDevice; }
+
 // The drum set of the track's instrument, nullptr when it does not resolve.
 const TInstrFamily* DrumSetOf(const TTrackHeader* track)
 {
-    const TInstrLib* library = DeviceLibrary();
     ResolvedInstrument resolved;
-    if (!track || !track->Instrument || !library || library->ResolveInstrDef(*track->Instrument, resolved) >= rrNoDevice)
-        return nullptr;
-    return resolved.Family;
+    return IsMidiInstrument(ResolveTrackInstrument(track, resolved)) ? resolved.Family : nullptr;
 }
 
 QString DrumName(const TInstrFamily* drumSet, int key)
@@ -729,7 +740,9 @@ void TDeleteInsertBarsDlg::FillPartLists()
     const TBoolArray256 ctrls = s.GetBoolArray(Setting::PartCopyStatusTable, none);
     // Keyed by status, as the part copy reads the table.
     std::array<bool, 256> used{};
-    FPart->MarkUsedControllers(used, start, end);
+    ResolvedInstrument resolved;
+    if (IsMidiInstrument(ResolveTrackInstrument(track, resolved)))
+        FPart->MarkUsedControllers(used, start, end);
     for (int n = 0; n < 256; ++n) {
         if (!used[std::size_t(n)])
             continue;

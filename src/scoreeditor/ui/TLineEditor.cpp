@@ -429,6 +429,7 @@ void TLineEditor::DrawCurrentLine()
 {
     if (FCore && FLine)
         FCore->RemeasureLine(*FLine);
+    RefreshSelectedBars();
     update();
 }
 

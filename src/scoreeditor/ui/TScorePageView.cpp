@@ -406,6 +406,7 @@ void TScorePageView::RelayoutLine(bool force)
         RelinkCurrentBar(curBar);
     if (PrintPageCount() != pages)
         SetPageCount(PrintPageCount());
+    RefreshSelectedBars();
     InvalidateBitmap();
 }
 
@@ -434,6 +435,7 @@ void TScorePageView::RedrawBars(int32_t first, int32_t last)
         RelinkCurrentBar(curBar);
     if (PrintPageCount() != pages)
         SetPageCount(PrintPageCount());
+    RefreshSelectedBars();
     InvalidateBitmap();
 }
 
@@ -455,6 +457,7 @@ void TScorePageView::RelayoutCurrentLineInPlace()
     // The line gets new bar records: the current bar is found again.
     if (FView->RelayoutLineInPlace(*CurLine()))
         RelinkCurrentBar(curBar);
+    RefreshSelectedBars();
     InvalidateBitmap();
 }
 
@@ -462,6 +465,7 @@ void TScorePageView::DrawCurrentLine()
 {
     if (FView && CurLine())
         FView->RemeasureLine(*CurLine());
+    RefreshSelectedBars();
     InvalidateBitmap();
 }
 

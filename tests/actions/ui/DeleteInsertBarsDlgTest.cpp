@@ -246,7 +246,9 @@ std::unique_ptr<TInstrLib> NamingLibrary()
 
 // Controllers are listed by status, a control change with the names of the
 // controllers the part uses; drum keys with their drum's name.  Check
-// states follow the number before "-".
+// states follow the number before "-".  A track whose instrument does not
+// resolve (no library, no such device or family) lists no controllers and
+// looks up no drum names; OK then keeps the stored choices.
 TEST(DeleteInsertBarsDlg, PartListsShowTheControllersAndMissingDrumKeysChecked)
 {
     TDlgSong s;
@@ -257,15 +259,23 @@ TEST(DeleteInsertBarsDlg, PartListsShowTheControllersAndMissingDrumKeysChecked)
     track.TrackType = 1;
     struct TCase {
         bool Library;
-        const char* Controllers;
+        const char* Device;
+        const char* Family;
+        const char* Controllers; // the control change's entry, nullptr for an empty list
         const char* Drum;
     };
-    const TCase cases[] = {{false, "176-%1 #7, %1 #20", "60-"}, {true, "176-Volume, %1 #20", "60-Low Bongo"}};
+    const TCase cases[] = {
+        {true, "Drum Box", "Kit", "176-Volume, %1 #20", "60-Low Bongo"},
+        {true, "Gone Box", "Kit", nullptr, "60-"},
+        {true, "Drum Box", "No Such Kit", nullptr, "60-"},
+        {false, "Drum Box", "Kit", nullptr, "60-"},
+    };
     // The event list's word for a controller the device does not name.
     const QString controller = DevDlg::Text(6045);
     for (const TCase& c : cases) {
+        const std::string name = std::string(c.Device) + "/" + c.Family + (c.Library ? "" : " without a library");
         std::unique_ptr<TInstrLib> old = SetDeviceLibrary(c.Library ? NamingLibrary() : nullptr);
-        track.Instrument = std::make_unique<TInstrDef>("Drum Box", "Kit", "Low Bongo");
+        track.Instrument = std::make_unique<TInstrDef>(c.Device, c.Family, "Low Bongo");
         TBoolArray256 checked{};
         checked[0xE0] = true;
         s.Store.SetBoolArray(Setting::PartCopyStatusTable, checked);
@@ -273,15 +283,21 @@ TEST(DeleteInsertBarsDlg, PartListsShowTheControllersAndMissingDrumKeysChecked)
         dlg.nTakteEdit->setText(QStringLiteral("1"));
         dlg.SetupForOperation(&s.Song(), 2 * Bar, K::okCopyPartBars, 2, s.Part(), -1, -1);
         SetDeviceLibrary(std::move(old));
-        ASSERT_FALSE(dlg.PartOptionBox->isHidden());
-        ASSERT_EQ(dlg.Part_CtrlListBox->count(), 2);
+        ASSERT_FALSE(dlg.PartOptionBox->isHidden()) << name;
+        ASSERT_EQ(dlg.Part_DrumKeyListBox->count(), 1) << name;
+        EXPECT_EQ(dlg.Part_DrumKeyListBox->item(0)->text(), QLatin1String(c.Drum)) << name;
+        EXPECT_EQ(dlg.Part_DrumKeyListBox->item(0)->checkState(), Qt::Checked) << name;
+        if (!c.Controllers) {
+            EXPECT_EQ(dlg.Part_CtrlListBox->count(), 0) << name;
+            dlg.OkBtnClick();
+            EXPECT_EQ(s.Store.GetBoolArray(Setting::PartCopyStatusTable, TBoolArray256{}), checked) << name;
+            continue;
+        }
+        ASSERT_EQ(dlg.Part_CtrlListBox->count(), 2) << name;
         EXPECT_EQ(dlg.Part_CtrlListBox->item(0)->text(), QString::fromLatin1(c.Controllers).arg(controller));
         EXPECT_EQ(dlg.Part_CtrlListBox->item(0)->checkState(), Qt::Unchecked);
         EXPECT_EQ(dlg.Part_CtrlListBox->item(1)->text(), QStringLiteral("224-PitchBend"));
         EXPECT_EQ(dlg.Part_CtrlListBox->item(1)->checkState(), Qt::Checked);
-        ASSERT_EQ(dlg.Part_DrumKeyListBox->count(), 1);
-        EXPECT_EQ(dlg.Part_DrumKeyListBox->item(0)->text(), QLatin1String(c.Drum));
-        EXPECT_EQ(dlg.Part_DrumKeyListBox->item(0)->checkState(), Qt::Checked);
         // OK stores the table by the numbers before "-".
         dlg.Part_CtrlListBox->item(0)->setCheckState(Qt::Checked);
         dlg.OkBtnClick();

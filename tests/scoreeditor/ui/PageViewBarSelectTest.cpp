@@ -222,6 +222,47 @@ TEST(PageViewBarSelect, TheBarCursorFollowsThePointerInTheModesThatShowIt)
     }
 }
 
+// Notes placed in an earlier bar widen it and push the bars after it to
+// the right within the line: the highlight of a selected bar goes with its
+// bar, on the screen as in the selection's rectangle.
+TEST(PageViewBarSelect, TheHighlightFollowsItsBarWhenNotesWidenAnEarlierBar)
+{
+    TSelectRig rig;
+    TScorePageView &v = rig.View;
+    constexpr int SelectedInLine = 2;
+    const std::optional<QPoint> pixel = EmptyStaffPixel(rig, 0, 0, SelectedInLine);
+    ASSERT_TRUE(pixel.has_value());
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, *pixel);
+    ASSERT_EQ(v.SelectedBars().GetCount(), 1);
+    const int32_t before = BarPageX(rig, rig.Line(0), *rig.Line(0).BarInfos->Items(SelectedInLine)).first;
+
+    // Thirty-seconds at several heights along the first bar.
+    v.SetWorkMode(swm_InsertMode);
+    v.SetNoteValue(32, false);
+    constexpr int Notes = 12;
+    for (int i = 0; i < Notes; ++i) {
+        TPageLineObject &line = rig.Line(0);
+        const auto [left, right] = BarPageX(rig, line, *line.BarInfos->Items(0));
+        const int32_t x = left + (right - left) * (i + 1) / (Notes + 2);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier,
+                          PixelOf(v, {x, line.Staves[0]->FirstLine - 30 - 7 * (i % 4)}));
+    }
+    ASSERT_EQ(rig.Host.Steps.size(), size_t(Notes));
+
+    TPageLineObject &line = rig.Line(0);
+    TPageLineTrackObject &staff = *line.Staves[0];
+    const auto [left, right] = BarPageX(rig, line, *line.BarInfos->Items(SelectedInLine));
+    ASSERT_GT(left, before) << "the bar moved right";
+    ASSERT_EQ(v.SelectedBars().GetCount(), 1) << "the bar stays selected";
+    const QRect want(PixelOf(v, {left, staff.StaffTop}), PixelOf(v, {right, staff.StaffBottom}));
+    EXPECT_EQ(v.SelectedBarRect(*v.SelectedBars()[0]), want);
+    // Drawn there: the highlight taken away changes the pixels of that bar.
+    const QImage shown = v.grab().toImage();
+    shown.save(QStringLiteral(MV_BINARY_DIR "/page_view_bar_selected_after_notes.png"));
+    v.ClearBarSelection(true);
+    ExpectNear(ChangedPixels(shown, v.grab().toImage()), want, 2);
+}
+
 // ---- the bar properties of the selected bar ------------------------------------
 
 namespace {
