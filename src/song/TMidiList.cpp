@@ -247,6 +247,18 @@ TMidiMsg *TMidiList::AddUnique(uint8_t status, uint8_t data1, uint8_t data2, uin
 
 TMidiMsg *TMidiList::AppendUnique(uint8_t status, uint8_t data1, uint8_t data2)
 {
+    // A tick's second message (a note-off beside the next note-on) is the
+    // common growth: its pair of pointers is made at once.
+    if (FCapacity == 1 && FCount == 1 && !MsgMatches(*FOne, status, data1, data2)) {
+        const int place = FOne->Data1 >= data1 ? 1 : 0;
+        TMidiMsgNode node = MakePooled<TMidiMsg>(status, data1, data2);
+        TMidiMsg **pair = AllocArray(2);
+        pair[1 - place] = FOne;
+        pair[place] = node.release();
+        FHeap = pair;
+        FCount = FCapacity = 2;
+        return pair[place];
+    }
     int equal = -1, place = 0;
     TMidiMsg *const *d = Data();
     for (int i = 0; i < FCount; ++i) {
@@ -256,20 +268,8 @@ TMidiMsg *TMidiList::AppendUnique(uint8_t status, uint8_t data1, uint8_t data2)
         if (m.Data1 >= data1)
             place = i + 1;
     }
-    if (equal < 0) {
-        TMidiMsgNode node = MakePooled<TMidiMsg>(status, data1, data2);
-        if (FCount == 1 && FCapacity == 1) {
-            // A tick's second message (a note-off beside the next note-on)
-            // is the common growth: its pair of pointers is made at once.
-            TMidiMsg **pair = AllocArray(2);
-            pair[1 - place] = FOne;
-            pair[place] = node.release();
-            FHeap = pair;
-            FCount = FCapacity = 2;
-            return pair[place];
-        }
-        return Insert(place, std::move(node));
-    }
+    if (equal < 0)
+        return Insert(place, MakePooled<TMidiMsg>(status, data1, data2));
     if (equal == place - 1)
         return d[equal];
     // The list is in descending Data1 order, so the equal message stands

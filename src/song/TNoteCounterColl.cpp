@@ -49,17 +49,22 @@ bool NotePairsAreSound(const TMidiCounterColl &list, int channel)
         return true;
     };
     // Block by block: every message of a big file is read here once.
+    // A note-on or a note-off of the channel, its bit 4 (on) masked out.
+    const uint8_t noteOfChannel = uint8_t(0x80 | channel);
     list.VisitFrom(0, [&](const TMidiCounter &e) {
         ++entry;
         for (const TMidiMsg &m : e.Messages) {
-            if (!m.IsValidChannelMsg() || m.Flags != 0)
+            // Every message read once: its fields are read once, and the
+            // checks of a valid, unflagged message are one test.
+            const uint8_t status = m.Status, data1 = m.Data1, data2 = m.Data2;
+            if (((status ^ 0x80) | data1 | data2) & 0x80 || m.Flags != 0)
                 return unsound();
             // Note-ons and note-offs (a note-on of velocity 0 among them)
             // of the channel.
-            if (m.Status >= 0xA0 || (m.Status & 0x0F) != channel)
+            if ((status & 0xEF) != noteOfChannel)
                 continue;
-            const bool on = (m.Status & 0xF0) == 0x90 && m.Data2 != 0;
-            TKeyState &key = keys[m.Data1];
+            const bool on = (status & 0x10) && data2 != 0;
+            TKeyState &key = keys[data1];
             if (key.Entry == entry || on == key.Open)
                 return unsound();
             key.Entry = entry;

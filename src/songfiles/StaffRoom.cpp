@@ -120,13 +120,16 @@ std::vector<TPrintTrackObject *> ShownStaves(TScoreData &layout)
 // the room they have.
 bool KnowsStaff(const TPrintTrackObject &s) { return s.KeyType <= ck_Tenor || s.KeyType == KeyTypeNoteMap; }
 
+// The row hangs from yText below the top line (of the lower staff of a
+// grand staff): its top stands this far down when it clears what the
+// staff reaches below its lines.
+int32_t LyricRowBelow(const TStaffReach &reach) { return StaffSpan + reach.Below + LyricGap; }
+
 // The lyric row of a staff below its lowest note; what the staff then
 // reaches below its lines, the row included.
 int32_t PlaceLyricRow(TPrintTrackObject &s, const TStaffReach &reach, int32_t rowHeight)
 {
-    // The row hangs from yText below the top line (of the lower staff of
-    // a grand staff).
-    s.yText = std::max(s.yText, StaffSpan + reach.Below + LyricGap);
+    s.yText = std::max(s.yText, LyricRowBelow(reach));
     s.LEyText = s.yText;
     return std::max(reach.Below, s.yText + rowHeight - StaffSpan);
 }
@@ -159,6 +162,14 @@ TStaffReach StaffReachOfNotes(const TTapeSong &song, const TPrintTrackObject &st
 }
 
 } // namespace
+
+void LowerLyricRowBelowNotes(const TTapeSong &song, TPrintTrackObject &staff)
+{
+    if (!KnowsStaff(staff))
+        return;
+    staff.yText = std::max(staff.yText, LyricRowBelow(StaffReachOfNotes(song, staff)));
+    staff.LEyText = staff.yText;
+}
 
 void KeepStavesApart(const TTapeSong &song, TScoreData &layout)
 {

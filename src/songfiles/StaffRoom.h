@@ -18,3 +18,8 @@ class TTapeSong;
 // drawing would reach the next staff's (or, at the system's end, the next
 // system's first staff's) gets more room below.
 void KeepStavesApart(const TTapeSong &song, TScoreData &layout);
+
+// Moves the staff's lyric row down below its lowest note, stem and clef,
+// as a new layout places it; a row lower already stays.  Staves whose
+// lines this room does not know keep their row.
+void LowerLyricRowBelowNotes(const TTapeSong &song, TPrintTrackObject &staff);

@@ -34,6 +34,9 @@ constexpr int SmpteTempo = 120;
 // holds, which sizes the event pools before a big file is read (an estimate
 // too large costs address space only).
 constexpr std::size_t SmallestEventBytes = 3;
+// The most bytes a note event takes in ReadNoteRun: a delta time of two
+// bytes, a status and two data bytes.
+constexpr std::size_t LongestNoteEvent = 5;
 
 // Thrown inside a track chunk when a message is cut off by the end of the
 // file; the chunk ends there and the import goes on.
@@ -98,7 +101,11 @@ void AddInFileOrder(TMidiCounterColl &list, int32_t tick, uint8_t status, uint8_
 // of the key needs a look.
 bool HoldsKey(const TMidiList &messages, uint8_t key)
 {
-    return std::any_of(messages.begin(), messages.end(), [key](const TMidiMsg &m) { return m.Data1 == key; });
+    // A tick holds one message or two as a rule: a plain walk, no set-up.
+    for (const TMidiMsg &m : messages)
+        if (m.Data1 == key)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -401,6 +408,9 @@ bool TSMFReader::ChunkLengthOvershoots() const
 void TSMFReader::ReadEvents()
 {
     while (FPos < FChunkEnd && !FEndOfTrack) {
+        ReadNoteRun();
+        if (FPos >= FChunkEnd)
+            break;
         // Most delta times take one or two bytes, and most files keep
         // their division: those take no call.
         if (FChunkEnd - FPos >= 2 && FData[FPos] < 0x80) {
@@ -431,6 +441,58 @@ void TSMFReader::ReadEvents()
         if (FPos - FProgressBytes > 5 * FProgressUnit)
             UpdateProgress();
     }
+}
+
+void TSMFReader::ReadNoteRun()
+{
+    // Most of a file: note events of the channel the chunk is on, with delta
+    // times of one or two bytes, at the file's own division.  They take the
+    // same steps as in ReadEvents and ReadChannelEvent, but with the
+    // position, the tick and the running status held in locals, not
+    // reloaded around every call that adds a note.  Anything else (another
+    // kind or channel, a longer delta time, a data byte with its top bit
+    // set, a tick out of range, the last bytes of the chunk) is left where
+    // it starts, for ReadEvents to read, or to report, as ever.
+    if (!FCurPart || FCurChannel < 0 || !FOptions.Notes || FTickNum != FTickDen)
+        return;
+    TPart &part = *FCurPart;
+    // A note-on or note-off of the channel, with its bit 4 (on) masked out.
+    const uint8_t noteOfChannel = uint8_t(0x80 | FCurChannel);
+    std::size_t progressAt = FProgressBytes + 5 * FProgressUnit;
+    std::size_t pos = FPos;
+    int64_t fileTick = FFileTick;
+    uint8_t running = FRunningStatus;
+    while (FChunkEnd - pos >= LongestNoteEvent) {
+        const uint8_t *p = FData + pos;
+        uint32_t delta = p[0];
+        std::size_t at = 1;
+        if (delta >= 0x80) {
+            if (p[1] >= 0x80)
+                break;
+            delta = (delta & 0x7F) << 7 | p[1];
+            at = 2;
+        }
+        const int64_t tick = fileTick + delta;
+        uint8_t status = running;
+        if (p[at] >= 0x80)
+            status = p[at++];
+        const uint8_t key = p[at], velocity = p[at + 1];
+        if (tick >= NoSongEnd || (status & 0xEF) != noteOfChannel || ((key | velocity) & 0x80))
+            break;
+        pos += at + 2;
+        fileTick = tick;
+        running = status;
+        FTick = int32_t(tick);
+        AddNote(part, (status & 0xF0) == 0x90 && velocity ? 0x90 : 0x80, key, velocity);
+        if (pos > progressAt) {
+            FPos = pos;
+            UpdateProgress();
+            progressAt = FProgressBytes + 5 * FProgressUnit;
+        }
+    }
+    FPos = pos;
+    FFileTick = fileTick;
+    FRunningStatus = running;
 }
 
 std::size_t TSMFReader::SkipSystemCommon(uint8_t status)
@@ -640,7 +702,7 @@ bool TSMFReader::EndsOneTickNote(TNoteCounterColl &notes, TMidiCounter &entry, u
     return false;
 }
 
-void TSMFReader::AddNote(TPart &part, uint8_t status, uint8_t key, uint8_t velocity)
+inline void TSMFReader::AddNote(TPart &part, uint8_t status, uint8_t key, uint8_t velocity)
 {
     TNoteCounterColl &notes = *part.Notes;
     int32_t &delayedOn = FDelayedOns[std::size_t(FCurTrack)][key];

@@ -135,6 +135,9 @@ private:
     void ReadHeaderChunk(uint32_t length);
     void ReadTrackChunk(uint32_t length);
     void ReadEvents();
+    // Reads note events of the current channel for as long as they need
+    // nothing more (see the definition); stops before any other event.
+    void ReadNoteRun();
     bool ChunkLengthOvershoots() const;
     void CloseTrackChunk();
     void CloseTargetTrack(int trackNr, int32_t endTick);

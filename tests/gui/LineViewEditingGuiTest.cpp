@@ -28,9 +28,11 @@
 #include "scoreeditor/ui/TLineEditor.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScoreLeftToolDlg.h"
+#include "scoreeditor/ui/TScoreTextToolDlg.h"
 #include "scorelayout/TBarInfoObject.h"
 #include "scorelayout/TPageLineObject.h"
 #include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TPrintSectionData.h"
 #include "scorelayout/TScoreData.h"
 #include "shell/TMV.h"
 #include "shell/TMidiSession.h"
@@ -38,6 +40,7 @@
 #include "song/TGraficCollection.h"
 #include "song/TNoteCounterColl.h"
 #include "song/TPart.h"
+#include "song/TStrCounter.h"
 #include "song/TStrCounterColl.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
@@ -48,6 +51,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -421,6 +426,80 @@ TEST_F(TLineViewGuiTest, StretchedSymbolsAndAMacroArePlacedAndAMarkedCrescendoSt
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("LineViewMacroPlaced")).isEmpty());
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_EQ(CountMacros(layout), macrosBefore) << "the macro undone";
+}
+
+// The rows of pixels that differ clearly between two pictures of a view
+// from the row `top` down: first and last, (-1, -1) when none do.
+std::pair<int, int> ChangedRows(const QImage &before, const QImage &after, int top)
+{
+    constexpr int Clear = 96;
+    std::pair<int, int> rows{-1, -1};
+    for (int y = std::max(top, 0); y < std::min(before.height(), after.height()); ++y)
+        for (int x = 0; x < std::min(before.width(), after.width()); ++x) {
+            const QRgb a = before.pixel(x, y), b = after.pixel(x, y);
+            if (std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))}) >= Clear) {
+                rows = {rows.first < 0 ? y : rows.first, y};
+                break;
+            }
+        }
+    return rows;
+}
+
+// A karaoke syllable clicked under the melody's notes, where the song's
+// score has its lyric row, is drawn there: the row of the line view stands
+// below the staff's lowest note and stem as the score's does, not among
+// the stems and beams.
+TEST_F(TLineViewGuiTest, ASyllableLandsWhereClickedInTheRowBelowTheStaffsNotes)
+{
+    ASSERT_TRUE(OpenLineView());
+    TTapeSong &song = TheSong();
+    constexpr int KaraokeButton = 1, LargestZoomSteps = 4;
+    for (int i = 0; i < LargestZoomSteps; ++i)
+        Form->ZoomLineView(true);
+    ClickButton(*Form->Grid(pgText), KaraokeButton);
+    TScoreTextToolDlg *tool = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (tool = Form->TextTool()) && tool->isVisible(); }));
+    tool->TextMemo->clear();
+    QTest::keyClicks(tool->TextMemo, QStringLiteral("Hal-le-lu-ja"));
+    ClickButton(tool->TakeTextBtn);
+    ASSERT_EQ(View->ScreenWorkMode(), swm_TextMode);
+
+    // The score's row of the melody, half a syllable down; on the last beat
+    // of the second bar, where the song has no syllable.
+    const TPageLineTrackObject &staff = *View->Line()->Staves[0];
+    const TPrintTrackObject *scored = nullptr;
+    for (const auto &s : *GetScoreData(song, 0)->PrintSection->PrintTrackList)
+        if (s->TrackNr == staff.PrintTrack->TrackNr)
+            scored = s.get();
+    ASSERT_NE(scored, nullptr);
+    const int32_t rowTop = staff.FirstLine + scored->yText;
+    const int32_t halfSyllable = View->Layout()->PrintSection->LyricsFont.Size / 2;
+    const TBarInfoObject &bar = *View->Line()->BarInfos->Items(1);
+    const QPoint at = Pixel(*View, {bar.BarRect.Left + (bar.BarRect.Right - bar.BarRect.Left) * 9 / 10,
+                                    rowTop + halfSyllable});
+    const int syllables = song.KaraokeList->Count();
+    QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(song.KaraokeList->Count(), syllables + 1);
+    TStrCounter *placed = nullptr;
+    for (int i = 0; i < song.KaraokeList->Count(); ++i)
+        if (song.KaraokeList->Items(i)->Text == "Hal-")
+            placed = song.KaraokeList->Items(i);
+    ASSERT_NE(placed, nullptr);
+
+    // Where it is drawn: the view once more with the syllable in the mark colour.
+    const QImage plain = View->Render();
+    placed->Marked = 1;
+    const QImage coloured = View->Render();
+    placed->Marked = 0;
+    plain.save(QStringLiteral(MV_BINARY_DIR "/line_view_syllable_row.png"));
+    const auto [top, bottom] = ChangedRows(plain, coloured, TLineEditor::RulerPixels);
+    ASSERT_GE(top, 0) << "the syllable is drawn";
+    EXPECT_GE(top, Pixel(*View, {0, rowTop}).y() - 1) << "below the notes, in the score's row";
+    EXPECT_LE(top, at.y());
+    EXPECT_GE(bottom, at.y()) << "across the row clicked";
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_EQ(song.KaraokeList->Count(), syllables);
 }
 
 // The display button of the track options opens the score options on the

@@ -819,6 +819,121 @@ TEST(SMFReader, DamagedFilesGiveReadErrorsNamingFileAndReason)
     }
 }
 
+namespace {
+
+// An event of a track chunk: its delta time and its bytes.
+struct TChunkEvent {
+    uint32_t Delta;
+    TBytes Bytes;
+};
+using TChunkEvents = std::vector<TChunkEvent>;
+
+// The delta time in four bytes, the most a delta takes: a valid form that
+// no writer uses for small values.
+TBytes LongestVarLen(uint32_t v)
+{
+    return {uint8_t(0x80 | (v >> 21 & 0x7F)), uint8_t(0x80 | (v >> 14 & 0x7F)), uint8_t(0x80 | (v >> 7 & 0x7F)),
+            uint8_t(v & 0x7F)};
+}
+
+TBytes FileOfChunks(uint16_t format, const std::vector<TChunkEvents> &chunks, bool longDeltas)
+{
+    TBytes file = Header(format, uint16_t(chunks.size()), 96);
+    for (const TChunkEvents &chunk : chunks) {
+        TBytes events;
+        for (const TChunkEvent &e : chunk)
+            events = Cat({events, longDeltas ? LongestVarLen(e.Delta) : VarLen(e.Delta), e.Bytes});
+        AddTrack(file, Cat({events, EndOfTrack()}));
+    }
+    return file;
+}
+
+// Every part of the song: its track, its start and its messages.
+struct TPartMessages {
+    int Track;
+    int32_t Start;
+    std::vector<TMsgAt> Notes, Ctrls;
+    bool operator==(const TPartMessages &) const = default;
+};
+std::vector<TPartMessages> SongMessages(TTapeSong &song)
+{
+    std::vector<TPartMessages> out;
+    for (int t = 1; t <= TrackSlotCount; ++t)
+        for (const auto &part : *song.Track(t)->PartList)
+            out.push_back({t, part->PartStart, Messages(*part->Notes, 0), Messages(*part->Ctrls, 0)});
+    return out;
+}
+
+// The log without the chunks' sizes, which the longer delta times change.
+std::vector<std::string> WithoutSizes(std::vector<std::string> log)
+{
+    for (std::string &line : log)
+        line = line.substr(0, line.find(" Size:"));
+    return log;
+}
+
+} // namespace
+
+// Runs of note events with short delta times are read on a way of their
+// own; written with four-byte delta times, the same events are read one by
+// one.  Both must give the same song, however a run is broken off.
+TEST(SMFReader, NoteRunsGiveTheSongTheirEventsGiveOneByOne)
+{
+    const TChunkEvents chord = {{0, {0x90, 60, 100}}, {0, {64, 90}}, {0, {67, 80}},  {96, {60, 0}},
+                                {0, {64, 0}},         {0, {67, 0}},  {0, {0x90, 62, 70}}, {200, {62, 0}}};
+    const TChunkEvents channels = {{0, {0x90, 60, 100}}, {0, {0x91, 48, 90}}, {0, {50, 91}}, {96, {0x80, 60, 0}},
+                                   {0, {0x81, 48, 0}},   {0, {50, 0}},        {10, {0x90, 61, 1}}, {10, {61, 0}}};
+    const TChunkEvents controllers = {{0, {0x90, 60, 100}}, {10, {0xB0, 7, 100}}, {0, {10, 20}},
+                                      {5, {0x80, 60, 64}},  {0, {0xC0, 5}},       {0, {0x90, 62, 1}},
+                                      {0, {0xE0, 0, 64}},   {20, {0x80, 62, 0}},  {0, {0xD0, 30}}};
+    const TChunkEvents sameKey = {{0, {0x90, 60, 100}}, {96, {0x80, 60, 0}}, {0, {0x90, 60, 100}},
+                                  {1, {0x80, 60, 0}},   {0, {0x90, 60, 90}}, {50, {60, 0}},
+                                  {0, {0x90, 60, 80}},  {0, {0x80, 60, 0}},  {0, {0x90, 60, 70}},
+                                  {0, {0x90, 60, 70}},  {30, {0x80, 60, 0}}, {0, {0x80, 60, 0}}};
+    const TChunkEvents metaBetween = {{0, {0x90, 60, 100}}, {10, {0xFF, 0x01, 0x02, 'h', 'i'}}, {0, {60, 0}},
+                                      {0, {0xF6}},          {5, {62, 80}},                         {7, {62, 0}}};
+    const TChunkEvents fromZero = {{0, {0x90, 64, 100}}, {3, {0x80, 64, 0}}, {0, {0x90, 60, 50}}, {90, {60, 0}}};
+    const struct {
+        const char *Name;
+        uint16_t Format;
+        std::vector<TChunkEvents> Chunks;
+    } cases[] = {
+        {"running status, a chord, note-ons of velocity 0", 0, {chord}},
+        {"channels changing within a chunk", 0, {channels}},
+        {"controllers, programs and pitch between notes", 0, {controllers}},
+        {"notes of one key at one tick, one tick long, on open notes", 0, {sameKey}},
+        {"meta and system messages keep the running status", 0, {metaBetween}},
+        {"a second chunk starting again from tick 0", 0, {chord, fromZero, sameKey}},
+        {"format 1, chunks on channels of their own", 1, {chord, channels, controllers}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRead run(FileOfChunks(c.Format, c.Chunks, false));
+        TRead oneByOne(FileOfChunks(c.Format, c.Chunks, true));
+        const auto messages = SongMessages(*run.Song);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_FALSE(messages.front().Notes.empty());
+        EXPECT_EQ(messages, SongMessages(*oneByOne.Song));
+        EXPECT_EQ(WithoutSizes(run.Log), WithoutSizes(oneByOne.Log));
+    }
+}
+
+// A damaged byte far into a run of notes is reported as it is anywhere.
+TEST(SMFReader, DamageInsideARunOfNotesIsReported)
+{
+    TChunkEvents notes;
+    for (uint8_t key = 40; key < 60; ++key)
+        notes.insert(notes.end(), {{0, {0x90, key, 100}}, {20, {key, 0}}});
+    TChunkEvents statusInside = notes, lateData = notes;
+    statusInside.push_back({0, {61, 0x90}});
+    statusInside.insert(statusInside.end(), notes.begin(), notes.end());
+    lateData.push_back({0, {0xFF, 0x2F, 0x00}});
+    lateData.push_back({0, {0x90, 61, 1}}); // after the end of track: not read
+    EXPECT_NE(ReadError(FileOfChunks(0, {statusInside}, false)).find("status byte inside"), std::string::npos);
+    TRead ended(FileOfChunks(0, {lateData}, false));
+    EXPECT_EQ(Messages(*ended.Part(2).Notes, 0).size(), 40u);
+}
+
 TEST(SMFReader, UnpairedNotesAreRepaired)
 {
     // A note-on without its note-off and a note-off without its note-on.

@@ -208,6 +208,7 @@ private:
     void InsertModeDown(Qt::KeyboardModifiers shift, QPoint at, bool found, int pixelX);
     void StepModeDown(QPoint at, bool found);
     void TextModeDown(QPoint at, bool found);
+    void LowerSyllableRow();
     void TextModeMove(QPoint at, bool found);
     void TextModeUp();
     void MoveGuide(QPoint pixel, bool found);

@@ -12,6 +12,7 @@
 #include "base/CheckedMath.h"
 #include "scorelayout/TPageList.h"
 #include "shell/ScoreEditorWindow.h"
+#include "songfiles/StaffRoom.h"
 
 #include <QMouseEvent>
 
@@ -165,9 +166,21 @@ void TLineEditor::TextModeDown(QPoint at, bool found)
     // The line view puts syllables on the grid, not onto notes nearby.
     if (found) {
         TextMouseDown(at.x(), true, false);
+        LowerSyllableRow();
         DrawCurrentLine();
     }
     ShowBarCursor();
+}
+
+void TLineEditor::LowerSyllableRow()
+{
+    // The sequencer's staves keep the distances their tracks give them,
+    // which may put the row among the notes' stems and beams: a syllable
+    // placed goes to the row below the staff's lowest note, where the
+    // score's layout has it.
+    const bool syllable = CurrentTextMode() != stm_ChordsMode && CurrentTextMode() != stm_FreeTextMode;
+    if (syllable && ProvisionalText() && Song() && CurStaff() && CurStaff()->PrintTrack)
+        LowerLyricRowBelowNotes(*Song(), *CurStaff()->PrintTrack);
 }
 
 void TLineEditor::TextModeMove(QPoint at, bool found)
