@@ -386,6 +386,9 @@ void TLineEditor::AddUndo(std::unique_ptr<TUndoBasisObject> step)
     if (step)
         JoinMadePart(*step);
     FHost.AddUndo(std::move(step));
+    // The arrangement beside the line view draws a part the press made.
+    if (TakePartMadeNotice())
+        FHost.RefreshPartViews();
 }
 
 void TLineEditor::BarSelectionChanged(bool barsSelected)

@@ -498,6 +498,7 @@ void TScoreEditorBase::MakePartAtCurrentBar()
                       FCurBar->BarNumber);
     if (!made)
         return;
+    FPartMadeNotice = true;
     FMadePartTrack = FCurStaff->Track;
     if (!FMadePart)
         FMadePart = std::move(made);

@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IScoreEditorHost;
@@ -274,6 +275,9 @@ public:
     // a step of its own.
     void HandUpMadePart();
     bool HoldsMadePart() const { return FMadePart != nullptr; }
+    // True once after a press made or lengthened a part: the views that
+    // draw parts are to show it.
+    bool TakePartMadeNotice() { return std::exchange(FPartMadeNotice, false); }
     // The insert tool puts what it places into the part under the pointer
     // (a staff without one gets one); arrangement-wide symbols do not.
     bool ToolPlacesInPart() const;
@@ -954,6 +958,7 @@ private:
     // track.
     std::unique_ptr<TUndoBasisObject> FMadePart;
     int FMadePartTrack = 0;
+    bool FPartMadeNotice = false;
     TSymbolMsgInfos FEditRecord;
     // The list the provisional object of EditRecord went into, and the
     // print track's index for staff symbols and macros.
