@@ -355,6 +355,11 @@ void TScoreBase::PaintBarSymbols(TQOR_Canvas &canvas, const TBarPassInput &in, b
         DrawBeatSlashes(canvas);
     if (FViewMode != vkBandSheet && FViewMode != vkFixedStrip && !textRowsHidden && pt.Strophen)
         PaintVerses(canvas, FPartVerses, pt.yText + in.Correction.yText);
+    // The line view places staff texts and symbol macros into its staves'
+    // text lists: it shows them where they were put.
+    if (FViewMode == vkEndlessLine)
+        PaintFreeTexts(canvas, pt.FreeTrackTextList.get(), pt.SmallNote, in.Y1, FBarPass.LineX, 0, in.BarStart,
+                       barEnd);
     if (FViewMode != vkBandSheet && FViewMode != vkPage)
         return;
     PaintSymbolList(canvas, pt.TrackGraficList.get(), SymbolListGlobal, false, false);

@@ -60,6 +60,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -428,22 +429,20 @@ TEST_F(TLineViewGuiTest, StretchedSymbolsAndAMacroArePlacedAndAMarkedCrescendoSt
     EXPECT_EQ(CountMacros(layout), macrosBefore) << "the macro undone";
 }
 
-// The rows of pixels that differ clearly between two pictures of a view
-// from the row `top` down: first and last, (-1, -1) when none do.
-std::pair<int, int> ChangedRows(const QImage &before, const QImage &after, int top)
+// The smallest rectangle holding the pixels that differ clearly between
+// two pictures of a view from the row `top` down; empty when none do.
+QRect ChangedBox(const QImage &before, const QImage &after, int top)
 {
     constexpr int Clear = 96;
-    std::pair<int, int> rows{-1, -1};
+    QRect box;
     for (int y = std::max(top, 0); y < std::min(before.height(), after.height()); ++y)
         for (int x = 0; x < std::min(before.width(), after.width()); ++x) {
             const QRgb a = before.pixel(x, y), b = after.pixel(x, y);
             if (std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                          std::abs(qBlue(a) - qBlue(b))}) >= Clear) {
-                rows = {rows.first < 0 ? y : rows.first, y};
-                break;
-            }
+                          std::abs(qBlue(a) - qBlue(b))}) >= Clear)
+                box |= QRect(x, y, 1, 1);
         }
-    return rows;
+    return box;
 }
 
 // A karaoke syllable clicked under the melody's notes, where the song's
@@ -493,13 +492,66 @@ TEST_F(TLineViewGuiTest, ASyllableLandsWhereClickedInTheRowBelowTheStaffsNotes)
     const QImage coloured = View->Render();
     placed->Marked = 0;
     plain.save(QStringLiteral(MV_BINARY_DIR "/line_view_syllable_row.png"));
-    const auto [top, bottom] = ChangedRows(plain, coloured, TLineEditor::RulerPixels);
-    ASSERT_GE(top, 0) << "the syllable is drawn";
-    EXPECT_GE(top, Pixel(*View, {0, rowTop}).y() - 1) << "below the notes, in the score's row";
-    EXPECT_LE(top, at.y());
-    EXPECT_GE(bottom, at.y()) << "across the row clicked";
+    const QRect syllable = ChangedBox(plain, coloured, TLineEditor::RulerPixels);
+    ASSERT_FALSE(syllable.isEmpty()) << "the syllable is drawn";
+    EXPECT_GE(syllable.top(), Pixel(*View, {0, rowTop}).y() - 1) << "below the notes, in the score's row";
+    EXPECT_LE(syllable.top(), at.y());
+    EXPECT_GE(syllable.bottom(), at.y()) << "across the row clicked";
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_EQ(song.KaraokeList->Count(), syllables);
+}
+
+// A macro of the menu beside the palettes, clicked on the melody staff's
+// second bar, is drawn there, inside the frame that marks it: not on
+// another staff or bar, and not left out.
+TEST_F(TLineViewGuiTest, AMacroIsDrawnWhereItIsPlaced)
+{
+    ASSERT_TRUE(OpenLineView());
+    constexpr int DynamicsPalette = 2;
+    ClickButton(*Form->Grid(pgPalettes), DynamicsPalette);
+    QTest::mouseClick(Form->FreeTextButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Form->FreeTextMenu()->isVisible(); }));
+    QMenu *group = Form->MacroMenu()->actions().isEmpty() ? nullptr : Form->MacroMenu()->actions().first()->menu();
+    ASSERT_NE(group, nullptr);
+    ASSERT_FALSE(group->actions().isEmpty());
+    Form->FreeTextMenu()->hide();
+    group->actions().first()->trigger();
+    ASSERT_EQ(View->ScreenSubInsertMode(), sum_MacroGrafic);
+
+    const QPoint at = StaffPoint(*View, 0, -30);
+    const int steps = TheSong().Undo->UndoList.Count();
+    QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(TheSong().Undo->UndoList.Count(), steps + 1);
+    const TMarkedList &marks = View->MarkedObjects();
+    ASSERT_TRUE(marks.HasKind(mkMacro));
+    const QRect frame(Pixel(*View, {marks.BoundsLeft, marks.BoundsTop}),
+                      Pixel(*View, {marks.BoundsRight, marks.BoundsBottom}));
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("LineViewMacroDrawn")).isEmpty());
+
+    // Where it is drawn: the view once more with the macro moved out of the
+    // shown bars, unmarked and without the bar cursor.
+    ASSERT_EQ(CountMacros(*View->Layout()), 1) << "the fixture's line view has no macro of its own";
+    TStrCounter *macro = nullptr;
+    for (const auto &staff : *View->Layout()->PrintSection->PrintTrackList)
+        for (const auto &text : *staff->FreeTrackTextList)
+            macro = text->Macro ? text.get() : macro;
+    ASSERT_NE(macro, nullptr);
+    View->UnmarkAll(true);
+    View->HideBarCursor(false);
+    const QImage with = View->Render();
+    with.save(QStringLiteral(MV_BINARY_DIR "/line_view_macro.png"));
+    const int32_t tick = macro->Tick;
+    macro->Tick = std::numeric_limits<int32_t>::max() / 2;
+    const QImage without = View->Render();
+    macro->Tick = tick;
+    const QRect drawn = ChangedBox(without, with, TLineEditor::RulerPixels);
+    ASSERT_FALSE(drawn.isEmpty()) << "the macro is drawn";
+    constexpr int Slack = 2;
+    EXPECT_TRUE(frame.adjusted(-Slack, -Slack, Slack, Slack).contains(drawn))
+        << "drawn " << drawn.left() << "," << drawn.top() << " " << drawn.width() << "x" << drawn.height() << ", frame "
+        << frame.left() << "," << frame.top() << " " << frame.width() << "x" << frame.height();
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_EQ(CountMacros(*View->Layout()), 0);
 }
 
 // The display button of the track options opens the score options on the
