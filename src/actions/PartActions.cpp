@@ -3,7 +3,6 @@
 #include "actions/ActionCodes.h"
 #include "actions/TrackActions.h"
 #include "base/CheckedMath.h"
-#include "base/LanguageTexts.h"
 #include "engine/TrackConditions.h"
 
 TPart *PartStartingAt(const TTapeSong &song, int trackNr, int32_t tick, int *index)
@@ -132,13 +131,6 @@ void DoPartResize(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t 
     SongResizePart(song, part, bars);
 }
 
-std::string NewPartName()
-{
-    // The interface's word for "new", as on the toolbar's button.
-    constexpr int32_t NewText = 1072;
-    return GetLangText(NewText, "New");
-}
-
 TPart *DoEnsurePartAtBar(std::unique_ptr<TUndoBasisObject> &step, TTapeSong &song, int trackNr, int32_t upperBar,
                          int32_t lowerBar, int32_t bar)
 {
@@ -163,5 +155,5 @@ TPart *DoEnsurePartAtBar(std::unique_ptr<TUndoBasisObject> &step, TTapeSong &son
     step = TUndoBasisObject::CreateStep(acPartCreate);
     const int32_t start = song.TaktArtList->BarToTick(lowerBar);
     const int32_t end = CheckedSub(song.TaktArtList->BarToTick(upperBar), int32_t(1));
-    return DoNewPartInTrack(*step, song, start, NewPartName(), upperBar - lowerBar, lowerBar - 1, trackNr, end);
+    return DoNewPartInTrack(*step, song, start, NewPartName, upperBar - lowerBar, lowerBar - 1, trackNr, end);
 }

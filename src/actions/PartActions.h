@@ -60,10 +60,11 @@ void SongShrinkPart(TTapeSong &song, TPart &part, int32_t bars);
 TPart *DoNewPartInTrack(TUndoBasisObject &step, TTapeSong &song, int32_t startTick, const std::string &name,
                         int32_t barCount, int32_t firstBar, int trackNr, int32_t endTick);
 void DoPartResize(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t bars, TPart &part);
-// The name of a part the user makes: the interface language's "New".
-std::string NewPartName();
+// The name of a part the user makes; it is stored in the song as it is,
+// whatever the interface language.
+inline constexpr const char* NewPartName = "New";
 // The part holding the bar's start; otherwise the last part before it
-// lengthened, or a new part (NewPartName) between the lower and the upper bar.
+// lengthened, or a new part "New" between the lower and the upper bar.
 // A made step is handed out in step.
 TPart *DoEnsurePartAtBar(std::unique_ptr<TUndoBasisObject> &step, TTapeSong &song, int trackNr, int32_t upperBar,
                          int32_t lowerBar, int32_t bar);

@@ -684,7 +684,7 @@ void TSequenzerForm::NewPart(int32_t startTick, int32_t endTick, int32_t barCoun
         return;
     }
     auto step = TUndoBasisObject::CreateStep(acPartCreate);
-    TPart* part = DoNewPartInTrack(*step, *FSong, startTick, NewPartName(), barCount, firstBar, trackNr, endTick);
+    TPart* part = DoNewPartInTrack(*step, *FSong, startTick, NewPartName, barCount, firstBar, trackNr, endTick);
     FTape.AddUndo(std::move(step));
     AfterPartsChanged({}, PartMoved);
     if (part)

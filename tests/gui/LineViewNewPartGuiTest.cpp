@@ -1,7 +1,6 @@
 // A part made in the line view as a user makes it: the note tool clicked on
 // a staff in bars where its track has no part yet.  The arrangement above
-// draws the new part at once, as the X server shows it, and the part takes
-// the interface language's name for something new.
+// draws the new part at once, as the X server shows it.
 #include "GuiDriver.h"
 #include "TapeViewSteps.h"
 
@@ -124,7 +123,7 @@ TEST_F(TGuiTest, APartMadeInTheLineViewIsDrawnInTheArrangementAtOnceWithItsGerma
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at);
     TPart* made = PartAtBar(s, PianoTrack, 1);
     ASSERT_NE(made, nullptr) << "the click made a part";
-    EXPECT_EQ(made->PartName, "Neu");
+    EXPECT_EQ(made->PartName, "New") << "the song keeps the same part name in every interface language";
 
     // Nothing else: the arrangement already shows the part's face there.
     const QImage after = OnScreen(area);

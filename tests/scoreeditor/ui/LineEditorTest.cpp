@@ -5,6 +5,7 @@
 // mouse as one undo step at velocity 100, merged with the notes of its
 // key that it overlaps.
 
+#include "DrawnVoiceSlots.h"
 #include "FakeScoreHost.h"
 #include "SongSnapshot.h"
 
@@ -14,6 +15,7 @@
 #include "actions/UndoAppliers.h"
 #include "actions/UndoCycle.h"
 #include "scoreeditor/ui/TLineEditor.h"
+#include "scoreeditor/ui/TScoreEditor.h"
 #include "scorelayout/TFieldCollection.h"
 #include "scorelayout/TPageList.h"
 #include "song/TNoteCounterColl.h"
@@ -220,6 +222,37 @@ TEST(LineEditor, TheCurrentStaffAndBarAfterAPlacedNoteAreTheNewLinesRecords)
     EXPECT_EQ(v.CurBar(), nullptr);
     EXPECT_EQ(v.CurStaff(), nullptr);
     EXPECT_EQ(v.CurLine(), v.Line());
+}
+
+// A note placed with voice 2, 4 or 5 of the voice palette shows in its
+// voice's own slot of the staff, the staff's voices turned on.
+TEST(LineEditor, ANoteOfAnotherVoiceShowsInItsVoicesSlot)
+{
+    const struct {
+        int Button;
+        int Slot;
+    } cases[] = {{2, 1}, {4, 2}, {5, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Button);
+        TLineRig rig;
+        TLineEditor &v = rig.View;
+        v.SetNoteValue(8, false);
+        v.SelectVoiceTool(c.Button);
+        // On the top line near the bar's end, an F above voice 1's notes.
+        constexpr uint8_t F = 77;
+        const TBarInfoObject &bar = *v.Line()->BarInfos->Items(1);
+        const TPageLineTrackObject &staff = *v.Line()->Staves[0];
+        const int sy = int(v.ScrollUnits().y() * v.Scale());
+        const QPoint at(int((bar.XStart + bar.TotalWidth * 7 / 8) * v.Scale()) + 1,
+                        int(staff.FirstLine * v.Scale()) - sy + 1);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_EQ(rig.Host.Steps.size(), 1u);
+        const TPageLineTrackObject &placed = *v.Line()->Staves[0];
+        EXPECT_EQ(placed.PrintTrack->Voices, 1);
+        const TLineVoices *voices = v.Core()->Engine().LineVoices(*v.Line());
+        ASSERT_NE(voices, nullptr);
+        EXPECT_EQ(SlotsHoldingKey(voices->Staves[0], F), std::vector<int>{c.Slot});
+    }
 }
 
 TEST(LineEditor, ADoubleClickOnSelectedBarsSwitchesBetweenStaffAndSystem)

@@ -3,6 +3,7 @@
 // pointer in its part as one undo step and marks it; outside every staff
 // nothing is placed.
 
+#include "DrawnVoiceSlots.h"
 #include "HitRig.h"
 
 #include "SongSnapshot.h"
@@ -16,6 +17,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 
 namespace page_view_note_entry_test {
@@ -153,33 +155,46 @@ TEST(PageViewNoteEntry, TheCurrentBarAfterAPlacedNoteIsOneOfItsLinesBars)
     EXPECT_EQ(v.CurBar()->BarNumber, barNumber);
 }
 
-// With the second voice chosen in the voice palette, a note placed on a
+// With voice 2, 4 or 5 chosen in the voice palette, a note placed on a
 // staff that shows one voice turns the staff's voices on in the same undo
-// step, so that the note is drawn in its voice; the undo shows one voice
-// again.
-TEST(PageViewNoteEntry, ANoteOfAnotherVoiceTurnsItsStaffsVoicesOnInTheSameStep)
+// step and is laid out in that voice's own slot (voice 1 keeps the first);
+// the undo shows one voice again.
+TEST(PageViewNoteEntry, ANoteOfAnotherVoiceTurnsItsStaffsVoicesOnAndShowsInItsSlot)
 {
     RegisterUndoAppliers(ProgramUndoAppliers());
-    THitRig rig;
-    TScorePageView &v = rig.View;
-    v.ZoomIn();
-    v.SetNoteValue(QuarterTool, false);
-    constexpr int SecondVoiceButton = 2;
-    v.SelectVoiceTool(SecondVoiceButton);
-    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
-    TPrintTrackObject &staff = *spot.Staff->PrintTrack;
-    ASSERT_EQ(staff.Voices, 0);
-    const int32_t noteTick = v.EditRecord().Tick;
-    TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
-    // In voice 2 the notes of voice 1 leave room for it: placed on the top
-    // line, an F.
-    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, {spot.At.x(), spot.Staff->FirstLine}));
-    ASSERT_EQ(rig.Host.Steps.size(), 1u);
-    EXPECT_TRUE(HasNoteOn(part, noteTick - part.PartStart, 77));
-    EXPECT_EQ(staff.Voices, 1) << "the staff shows its voices";
-    ASSERT_TRUE(UndoLast(rig.Song(), rig.Host.Steps));
-    EXPECT_FALSE(HasNoteOn(part, noteTick - part.PartStart, 77));
-    EXPECT_EQ(staff.Voices, 0) << "one undo takes the note and the voices back";
+    const struct {
+        int Button;
+        int Slot;
+    } cases[] = {{2, 1}, {4, 2}, {5, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Button);
+        THitRig rig;
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        v.SetNoteValue(QuarterTool, false);
+        v.SelectVoiceTool(c.Button);
+        const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+        TPrintTrackObject &staff = *spot.Staff->PrintTrack;
+        ASSERT_EQ(staff.Voices, 0);
+        const int32_t noteTick = v.EditRecord().Tick;
+        TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+        // In another voice the notes of voice 1 leave room for it: placed
+        // on the top line, an F.
+        constexpr uint8_t F = 77;
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, {spot.At.x(), spot.Staff->FirstLine}));
+        ASSERT_EQ(rig.Host.Steps.size(), 1u);
+        EXPECT_TRUE(HasNoteOn(part, noteTick - part.PartStart, F));
+        EXPECT_EQ(staff.Voices, 1) << "the staff shows its voices";
+        const TLineVoices *voices = v.Core()->Engine().LineVoices(rig.Line(0));
+        ASSERT_NE(voices, nullptr);
+        const auto drawn = std::find_if(voices->Staves.begin(), voices->Staves.end(),
+                                        [&](const TLineStaff &s) { return s.PrintTrack == &staff; });
+        ASSERT_NE(drawn, voices->Staves.end());
+        EXPECT_EQ(SlotsHoldingKey(*drawn, F), std::vector<int>{c.Slot}) << "laid out in its voice";
+        ASSERT_TRUE(UndoLast(rig.Song(), rig.Host.Steps));
+        EXPECT_FALSE(HasNoteOn(part, noteTick - part.PartStart, F));
+        EXPECT_EQ(staff.Voices, 0) << "one undo takes the note and the voices back";
+    }
 }
 
 // A dynamic of the palette placed with a click: it enters the part of the
