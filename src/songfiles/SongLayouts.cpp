@@ -367,7 +367,7 @@ int32_t AddFallbackStaff(TTapeSong &song, TScoreData &layout, const TLayoutDefau
 TScoreData *BuildNewLayout(TTapeSong &song, bool sequencer, const TLayoutDefaults &d)
 {
     auto layout = TScoreData::CreateDefault(stSongLayout, *d.PrintInfos, *d.Store);
-    layout->PrintSection->Ti1 = song.FileTitle.empty() ? TitleOfSongName(song.SongName) : song.FileTitle;
+    layout->PrintSection->Ti1 = SongTitle(song);
     song.MasterTempo = song.TempoAtTick(0);
     // The header names the tempo the music starts in: a file may set one at
     // tick 0 and change it before its first note.
@@ -445,6 +445,11 @@ bool HasRegisters(const TTapeSong &song)
 }
 
 } // namespace
+
+std::string SongTitle(const TTapeSong &song)
+{
+    return song.FileTitle.empty() ? TitleOfSongName(song.SongName) : song.FileTitle;
+}
 
 TScoreData *BuildScoreLayout(TTapeSong &song, bool sequencer, const TLayoutDefaults &defaults)
 {

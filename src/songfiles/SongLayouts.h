@@ -21,6 +21,9 @@ class TTrackHeader;
 // when register 0 holds no layout.
 TScoreData *BuildScoreLayout(TTapeSong &song, bool sequencer,
                              const TLayoutDefaults &defaults = ProgramLayoutDefaults());
+// The song's title as a new layout's header shows it: the title the file
+// holds, else the file's name without folder and extension.
+std::string SongTitle(const TTapeSong &song);
 // The layout of a register (the default layout is built first when the
 // song has no register); -1 gives the sequencer layout.  nullptr when the
 // register holds none.

@@ -88,7 +88,7 @@ TPart* PartAtBar(TTapeSong& song, int trackNr, int32_t bar)
 
 } // namespace
 
-TEST_F(TGuiTest, APartMadeInTheLineViewIsDrawnInTheArrangementAtOnceWithItsGermanName)
+TEST_F(TGuiTest, APartMadeInTheLineViewIsDrawnInTheArrangementAtOnce)
 {
     OpenWithFileMenu(WriteSong(UserFile(QStringLiteral("Piano enters late.tsn"))));
     TSongForm* song = WaitForWidget<TSongForm>();

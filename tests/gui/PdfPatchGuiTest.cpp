@@ -2,6 +2,7 @@
 // layouts checked with "set all", a file chosen, and one PDF written whose
 // pages are those of both layouts.
 #include "GuiDriver.h"
+#include "PdfTitle.h"
 
 #include "FixtureNames.h"
 #include "base/PrintPageMetrics.h"
@@ -66,6 +67,8 @@ TEST_F(TGuiTest, WritePdfPatchPutsBothLayoutsIntoOneFile)
     const int pages = int(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
     EXPECT_EQ(pages, PagesOfLayouts(*SongWindow()->Song()));
     EXPECT_GE(pages, 2);
+    // The document names no title, the song's file path least of all.
+    EXPECT_EQ(PdfTitle(pdf).toStdString(), "");
 }
 
 } // namespace pdf_patch_gui_test

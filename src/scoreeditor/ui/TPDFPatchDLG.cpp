@@ -225,8 +225,9 @@ int TPDFPatchDLG::WritePDF()
     if (!FSong)
         return 0;
     FFileName = WithPdfExtension(FFileName);
-    return WriteLayoutsPdf(*FSong, CheckedLayouts(), FReference, PrintPageSetup, FFileName,
-                           QString::fromStdString(FSong->SongName));
+    // The document names neither author nor title: the song's file path is
+    // not written into it.
+    return WriteLayoutsPdf(*FSong, CheckedLayouts(), FReference, PrintPageSetup, FFileName);
 }
 
 void TPDFPatchDLG::OKBtnClick()

@@ -1123,7 +1123,12 @@ int TScorePageView::ExportPdf(const QString &fileName)
     TScoreEditor output(FReference, PrintPageSetup);
     output.KeepPagesLaidOut(true);
     output.SetSongAndArrangement(FSong, FLayoutIndex);
-    const int pages = WriteScorePdf(output, fileName, QString::fromStdString(FSong->SongName));
+    // The document's title is the song's name as the first page's header
+    // draws it, never the file's path.
+    const TScoreData *layout = output.ScoreData();
+    const std::string header = layout && layout->PrintSection ? layout->PrintSection->Ti1 : std::string();
+    const std::string title = header.empty() ? SongTitle(*FSong) : header;
+    const int pages = WriteScorePdf(output, fileName, QString::fromStdString(title));
     AfterOutput();
     return pages;
 }
