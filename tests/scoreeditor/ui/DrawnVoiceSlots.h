@@ -8,6 +8,14 @@
 #include <cstdint>
 #include <vector>
 
+// The voice palette's buttons 2, 4 and 5 and the slot each voice's notes
+// take beside voice 1's, which keeps the first.
+struct TVoiceButtonSlot {
+    int Button;
+    int Slot;
+};
+inline constexpr TVoiceButtonSlot VoiceButtonSlots[] = {{2, 1}, {4, 2}, {5, 3}};
+
 // The slots of the staff whose notes include the key, in slot order.
 inline std::vector<int> SlotsHoldingKey(const TLineStaff &staff, uint8_t key)
 {

@@ -228,11 +228,7 @@ TEST(LineEditor, TheCurrentStaffAndBarAfterAPlacedNoteAreTheNewLinesRecords)
 // voice's own slot of the staff, the staff's voices turned on.
 TEST(LineEditor, ANoteOfAnotherVoiceShowsInItsVoicesSlot)
 {
-    const struct {
-        int Button;
-        int Slot;
-    } cases[] = {{2, 1}, {4, 2}, {5, 3}};
-    for (const auto &c : cases) {
+    for (const TVoiceButtonSlot &c : VoiceButtonSlots) {
         SCOPED_TRACE(c.Button);
         TLineRig rig;
         TLineEditor &v = rig.View;

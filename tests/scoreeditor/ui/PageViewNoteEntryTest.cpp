@@ -162,11 +162,7 @@ TEST(PageViewNoteEntry, TheCurrentBarAfterAPlacedNoteIsOneOfItsLinesBars)
 TEST(PageViewNoteEntry, ANoteOfAnotherVoiceTurnsItsStaffsVoicesOnAndShowsInItsSlot)
 {
     RegisterUndoAppliers(ProgramUndoAppliers());
-    const struct {
-        int Button;
-        int Slot;
-    } cases[] = {{2, 1}, {4, 2}, {5, 3}};
-    for (const auto &c : cases) {
+    for (const TVoiceButtonSlot &c : VoiceButtonSlots) {
         SCOPED_TRACE(c.Button);
         THitRig rig;
         TScorePageView &v = rig.View;
