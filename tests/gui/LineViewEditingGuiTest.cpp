@@ -818,4 +818,51 @@ TEST_F(TLineViewGuiTest, ScoreOptionsConfirmedWithoutAChangeMakeNoUndoStepInEith
     confirmEachPage(*pageForm, "page view");
 }
 
+// In both views with the select tool, on the layouts fixture: a click on a
+// place of the melody staff with nothing on it, and a note clicked and
+// clicked again without moving it, make no undo step and leave the song
+// unmodified.
+TEST_F(TLineViewGuiTest, ClicksThatMoveNothingLeaveTheSongUnmodifiedInEitherView)
+{
+    ASSERT_TRUE(OpenLineView());
+    TTapeSong &song = TheSong();
+    ASSERT_FALSE(song.Modified);
+    const int steps = song.Undo->UndoList.Count();
+    auto clickTwice = [&](QWidget *view, QPoint at, const char *what) {
+        SCOPED_TRACE(what);
+        for (int i = 0; i < 2; ++i)
+            QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(song.Undo->UndoList.Count(), steps) << "no undo step";
+        EXPECT_FALSE(song.Modified);
+    };
+    ClickButton(*Form->LeftTool()->LineEditorTool, SelectButton);
+    ASSERT_EQ(View->ScreenWorkMode(), swm_SelectMode);
+    const std::optional<QPoint> note = NotePixel(*View);
+    ASSERT_TRUE(note.has_value());
+    clickTwice(View, *note, "a note in the line view");
+    EXPECT_TRUE(View->MarkedObjects().HasKind(mkNote));
+    clickTwice(View, StaffPoint(*View, 0, 10), "a place of the line view's staff");
+    EXPECT_TRUE(View->ScreenSubSelectMode() == ssm_Bars || View->ScreenSubSelectMode() == ssm_SystemBars)
+        << "nothing there but the bar";
+
+    Trigger(QStringLiteral("NotationsblattMenu"));
+    auto *pageForm = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+    ASSERT_NE(pageForm, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return pageForm->PageView() && pageForm->PageView()->PrintPageCount() >= 1; }));
+    TScorePageView *page = pageForm->PageView();
+    ClickButton(*pageForm->LeftTool()->ScoreEditorTool, 1);
+    ASSERT_EQ(page->ScreenWorkMode(), swm_SelectMode);
+    const std::optional<QPoint> pageNote = PixelOver(*page, song, ssm_Noten);
+    ASSERT_TRUE(pageNote.has_value());
+    clickTwice(page, *pageNote, "a note in the page view");
+    EXPECT_TRUE(page->MarkedObjects().HasKind(mkNote));
+    const TPageLineObject &line = *page->Core()->ScoreData()->CurrentPage->Lines->First();
+    const TPageLineTrackObject &staff = *line.Staves.First();
+    const TBarInfoObject &bar = *line.BarInfos->Items(0);
+    const int32_t barRight = line.Left + int32_t(bar.BarRect.Right * page->NoteSizeZoom());
+    clickTwice(page, PixelInside(*page, {barRight - 4, staff.FirstLine + 10}), "a place of the page view's staff");
+    EXPECT_EQ(page->ScreenSubSelectMode(), ssm_Bars) << "nothing there but the bar";
+    EXPECT_FALSE(page->MarkedObjects().HasKind(mkNote));
+}
+
 } // namespace line_view_editing_gui_test
