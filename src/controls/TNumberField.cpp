@@ -62,6 +62,8 @@ void TNumberField::SetRange(int32_t minimum, int32_t maximum)
 
 int32_t TNumberField::Value() const
 {
+    if (!FShownText.isNull() && FEdit->text() == FShownText)
+        return std::clamp(FShownValue, FMinimum, FMaximum);
     const std::string text = FEdit->text().toStdString();
     return FKind == TKind::Millimetres ? LimitMmText(text, FMinimum, FMaximum)
                                        : LimitNumberText(text, FMinimum, FMaximum);
@@ -75,7 +77,9 @@ QString TNumberField::TextOf(int32_t value) const
 void TNumberField::SetValue(int32_t value)
 {
     const QSignalBlocker quiet(FEdit);
-    FEdit->setText(TextOf(std::clamp(value, FMinimum, FMaximum)));
+    FShownValue = std::clamp(value, FMinimum, FMaximum);
+    FShownText = TextOf(FShownValue);
+    FEdit->setText(FShownText);
 }
 
 bool TNumberField::ShowValid()

@@ -44,7 +44,10 @@ public:
     void SetRange(int32_t minimum, int32_t maximum);
 
     // The number the field holds, or the nearest valid one (print units for
-    // a length): what a page stores.
+    // a length): what a page stores. While the text is still the one
+    // SetValue showed, that value itself: a length shown in tenths of a
+    // millimetre is not exact in print units, and a field nobody touched
+    // must give back what it was given.
     int32_t Value() const;
     // Shows the value, brought into the range, without signals.
     void SetValue(int32_t value);
@@ -71,4 +74,6 @@ private:
     int32_t FMinimum;
     int32_t FMaximum;
     TTyping FTyping;
+    int32_t FShownValue = 0;
+    QString FShownText; // null until SetValue
 };

@@ -127,4 +127,37 @@ TEST(NumberField, EveryBadInputEndsAsAValidValue)
         }
 }
 
+// A length shown in tenths of a millimetre is rounded: a field gives back
+// the print units it was given while its text is the one shown, and what
+// its text says once the user typed something else or the range shrank.
+TEST(NumberField, AnUntouchedLengthGivesBackWhatItWasGiven)
+{
+    constexpr int32_t A4Width = 4960, Margin = 256; // shown as 210.0 and 10.8 mm
+    const struct {
+        int32_t Given;
+        const char* Typed; // nothing: left as shown
+        int32_t Max;       // the range's new maximum, 0: unchanged
+        int32_t Value;
+    } cases[] = {
+        {A4Width, nullptr, 0, A4Width},
+        {Margin, nullptr, 0, Margin},
+        {Margin, "10.9", 0, 257},
+        {Margin, "10.8", 0, Margin}, // the same text typed again
+        {A4Width, nullptr, 2244, 2244},
+    };
+    for (const auto& c : cases) {
+        QLineEdit edit;
+        TNumberField* field = TNumberField::Attach(&edit, TNumberField::TKind::Millimetres, 0, 23622);
+        field->SetValue(c.Given);
+        if (c.Typed)
+            Typed(edit, QLatin1String(c.Typed));
+        if (c.Max)
+            field->SetRange(0, c.Max);
+        EXPECT_EQ(field->Value(), c.Value) << c.Given << " " << (c.Typed ? c.Typed : "-");
+        if (!c.Typed && !c.Max) {
+            EXPECT_FALSE(field->ShowValid()) << "the text shown is already the valid one";
+        }
+    }
+}
+
 } // namespace number_field_test

@@ -778,4 +778,44 @@ TEST_F(TLineViewGuiTest, AClefChosenInTheLineViewsScoreOptionsStaysAndOneUndoTak
     EXPECT_EQ(song.Track(trackNr)->KeyTyp, before);
 }
 
+// Each page of the score options opened from the left tool and confirmed
+// without a change, in the line view and in the page view: no undo step,
+// the song stays unmodified and its staves as they were.
+TEST_F(TLineViewGuiTest, ScoreOptionsConfirmedWithoutAChangeMakeNoUndoStepInEitherView)
+{
+    ASSERT_TRUE(OpenLineView());
+    TTapeSong &song = TheSong();
+    ASSERT_FALSE(song.Modified);
+    const int steps = song.Undo->UndoList.Count();
+    auto staffBytes = [&] {
+        std::vector<std::string> titles;
+        for (const auto &staff : *GetScoreData(song, 0)->PrintSection->PrintTrackList)
+            titles.push_back(std::to_string(staff->TrackNr) + staff->TrackTitle + std::to_string(staff->KeyType));
+        return titles;
+    };
+    const std::vector<std::string> staves = staffBytes();
+    constexpr int OptionPages = 6;
+    auto confirmEachPage = [&](TScoreEditorForm &form, const char *view) {
+        for (int button = 1; button <= OptionPages; ++button) {
+            SCOPED_TRACE(std::string(view) + ", page button " + std::to_string(button));
+            bool opened = false;
+            AnswerNextDialog([&](QWidget *dialog) {
+                opened = qobject_cast<TScoreOptionsDlg *>(dialog) != nullptr;
+                PressButton(QStringLiteral("OK"))(dialog);
+            });
+            ClickButton(*form.LeftTool()->Bttn_Eigenschaften, button);
+            EXPECT_TRUE(opened);
+            EXPECT_EQ(song.Undo->UndoList.Count(), steps) << "no undo step";
+            EXPECT_FALSE(song.Modified);
+            EXPECT_EQ(staffBytes(), staves);
+        }
+    };
+    confirmEachPage(*Form, "line view");
+    Trigger(QStringLiteral("NotationsblattMenu"));
+    auto *pageForm = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+    ASSERT_NE(pageForm, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return pageForm->PageView() && pageForm->PageView()->PrintPageCount() >= 1; }));
+    confirmEachPage(*pageForm, "page view");
+}
+
 } // namespace line_view_editing_gui_test

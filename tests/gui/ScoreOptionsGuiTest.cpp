@@ -282,6 +282,24 @@ std::vector<int> StaffTracks(const TScoreData &layout)
 // The middle of a row of the staff list, in its viewport.
 QPoint RowCentre(QListWidget &list, int row) { return list.visualItemRect(list.item(row)).center(); }
 
+// Presses on `from`, holds the button until the list takes it as a drag,
+// moves to `to` with the small steps a hand makes and lets go there (which
+// may lie outside the list: the list keeps the pointer while it is held).
+void HoldAndDrag(QListWidget &list, QPoint from, QPoint to)
+{
+    QWidget *rows = list.viewport();
+    QTest::mousePress(rows, Qt::LeftButton, {}, from);
+    QTest::qWait(TQORScrollListBox::ArmMs + 50);
+    constexpr int Steps = 8;
+    for (int step = 1; step <= Steps; ++step) {
+        // A move event of its own: QTest's mouseMove carries no button.
+        const QPointF at = from + (to - from) * step / Steps;
+        QMouseEvent move(QEvent::MouseMove, at, rows->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(rows, &move);
+    }
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, to);
+}
+
 } // namespace
 
 // Notation > Score settings: the first staff dragged in the staff list to
@@ -306,20 +324,9 @@ TEST_F(TGuiTest, StavesAreReorderedByDraggingThemInTheScoreSettings)
         ASSERT_NE(dlg, nullptr);
         TScoreOption_Arrange_Frame &page = *dlg->ArrangeFrame;
         QListWidget &list = *page.ArrangeSpurListe;
-        QWidget *rows = list.viewport();
         // Press on the violin, hold it, and drag it down over the viola to
-        // the cello's row, with the small steps a hand makes.
-        QTest::mousePress(rows, Qt::LeftButton, {}, RowCentre(list, 0));
-        QTest::qWait(TQORScrollListBox::ArmMs + 50);
-        const QPoint from = RowCentre(list, 0), to = RowCentre(list, 2);
-        for (int step = 1; step <= 8; ++step) {
-            // A move event of its own: QTest's mouseMove carries no button.
-            const QPointF at = from + (to - from) * step / 8;
-            QMouseEvent move(QEvent::MouseMove, at, rows->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                             Qt::NoModifier);
-            QApplication::sendEvent(rows, &move);
-        }
-        QTest::mouseRelease(rows, Qt::LeftButton, {}, to);
+        // the cello's row.
+        HoldAndDrag(list, RowCentre(list, 0), RowCentre(list, 2));
         EXPECT_EQ(list.currentRow(), 2);
         nameShown = page.NameEdit->text();
         // A new name goes to the staff the fields show.
@@ -336,6 +343,79 @@ TEST_F(TGuiTest, StavesAreReorderedByDraggingThemInTheScoreSettings)
     EXPECT_EQ(layout.PrintSection->PrintTrackList->Items(0)->TrackTitle, "Viola");
     ASSERT_TRUE(WaitFor([&] { return view->PrintPageCount() >= 1; }));
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("StavesReordered")).isEmpty());
+}
+
+// Drags that move nothing: the only staff of a layout dragged down past
+// the end of the list and out of it, a staff dragged about its own row,
+// and one dragged out of the list sideways. The order stays, the name edit
+// still names the staff the row shows, and OK after them (with a name typed
+// and typed back) makes no undo step and leaves the song unmodified.
+TEST_F(TGuiTest, StaffDragsThatMoveNothingLeaveTheSongUnmodified)
+{
+    struct Case {
+        const char *what;
+        bool quartet;
+        int row;
+        QPoint offset; // from the row's centre to where the button is let go
+    };
+    const Case cases[] = {
+        {"the only staff, past the end of the list and out of it", false, 0, {0, 400}},
+        {"a staff about its own row", true, 1, {30, 3}},
+        {"a staff out of the list sideways", true, 1, {-600, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = UserFile(QStringLiteral("Unmoved.tsn"));
+        c.quartet ? WriteQuartet(path) : WriteSong(path);
+        TScorePageView *view = OpenInScoreView(path);
+        ASSERT_NE(view, nullptr);
+        TTapeSong *song = SongWindow()->Song();
+        ASSERT_NE(song, nullptr);
+        const TScoreData &layout = *ArrangeListOf(*song)->LayoutAt(0);
+        const std::vector<int> order = StaffTracks(layout);
+        const std::string title = layout.PrintSection->PrintTrackList->Items(c.row)->TrackTitle;
+        const int steps = song->Undo->UndoList.Count();
+        ASSERT_FALSE(song->Modified);
+
+        std::vector<int> shownRows;
+        int rowAfter = -1;
+        QString nameShown;
+        std::string typedReached;
+        AnswerNextDialog([&](QWidget *d) {
+            auto *dlg = qobject_cast<TScoreOptionsDlg *>(d);
+            ASSERT_NE(dlg, nullptr);
+            TScoreOption_Arrange_Frame &page = *dlg->ArrangeFrame;
+            QListWidget &list = *page.ArrangeSpurListe;
+            const QPoint from = RowCentre(list, c.row);
+            HoldAndDrag(list, from, from + c.offset);
+            for (int i = 0; i < list.count(); ++i)
+                shownRows.push_back(dlg->Work().Staff(i) ? dlg->Work().Staff(i)->TrackNr : -1);
+            rowAfter = list.currentRow();
+            nameShown = page.NameEdit->text();
+            auto type = [&](const QString &text) {
+                page.NameEdit->setFocus();
+                page.NameEdit->selectAll();
+                QTest::keyClicks(page.NameEdit, text);
+            };
+            type(QStringLiteral("Soloist"));
+            if (const TPrintTrackObject *staff = dlg->Work().Staff(rowAfter))
+                typedReached = staff->TrackTitle;
+            type(QString::fromStdString(title));
+            dlg->OkBtn->click();
+        });
+        Window().MenuItem(QStringLiteral("Einstellungen"))->trigger();
+        EXPECT_EQ(shownRows, order) << "the dialog's order";
+        EXPECT_EQ(StaffTracks(*ArrangeListOf(*song)->LayoutAt(0)), order);
+        EXPECT_EQ(rowAfter, c.row);
+        EXPECT_EQ(nameShown.toStdString(), title) << "the name edit shows the staff of the row";
+        EXPECT_EQ(typedReached, "Soloist") << "and a name typed goes to that staff";
+        EXPECT_EQ(ArrangeListOf(*song)->LayoutAt(0)->PrintSection->PrintTrackList->Items(c.row)->TrackTitle, title);
+        EXPECT_EQ(song->Undo->UndoList.Count(), steps) << "no undo step";
+        EXPECT_FALSE(song->Modified);
+        song->Modified = false; // closed without the save question either way
+        Trigger(QStringLiteral("Songschliessen"));
+        ASSERT_TRUE(WaitFor([&] { return SongWindow() == nullptr; }));
+    }
 }
 
 } // namespace score_options_gui_test

@@ -23,6 +23,7 @@
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
 #include "song/TGraficCollection.h"
+#include "song/TGraficLibrary.h"
 #include "song/TPart.h"
 #include "song/TStrCounterColl.h"
 #include "song/TTapeSong.h"
@@ -373,6 +374,51 @@ TEST_F(TScoreSheetGuiTest, ARubberBandOverTheEndOfACrescendoInTheNextBarMarksIt)
         << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " drawn "
         << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreCrescendoEndBandMarked")).isEmpty());
+}
+
+// A macro library edited by hand may hold a macro without a symbol: the
+// menu beside the palettes shows it by name but greyed, and the select tool
+// stays, so a click on the staff places nothing and leaves the song as it
+// was.
+TEST_F(TScoreSheetGuiTest, AMacroWithoutSymbolsIsGreyedInTheMenuAndAClickPlacesNothing)
+{
+    TScoreEditorForm *form = nullptr;
+    TScorePageView *view = OpenScoreWindow(form);
+    ASSERT_NE(view, nullptr);
+    TTapeSong &song = *SongWindow()->Song();
+    TGraficLibrary *library = ProgramMacroLibrary();
+    ASSERT_TRUE(library && !library->Groups.empty());
+    auto empty = std::make_unique<TMacroObject>();
+    empty->SetName("Nothing");
+    library->Groups.front()->Macros.push_back(std::move(empty));
+
+    ClickButton(*form->Grid(pgPalettes), DynamicsPalette);
+    ClickButton(*form->LeftTool()->ScoreEditorTool, 1);
+    ASSERT_EQ(view->ScreenWorkMode(), swm_SelectMode);
+    QTest::mouseClick(form->FreeTextButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return form->FreeTextMenu()->isVisible(); }));
+    QMenu *group = form->MacroMenu()->actions().isEmpty() ? nullptr : form->MacroMenu()->actions().first()->menu();
+    ASSERT_NE(group, nullptr);
+    ASSERT_FALSE(group->actions().isEmpty());
+    QAction *entry = group->actions().last();
+    EXPECT_EQ(entry->text(), QStringLiteral("Nothing"));
+    EXPECT_FALSE(entry->isEnabled());
+    EXPECT_TRUE(group->actions().first()->isEnabled()) << "the drawn macros stay offered";
+    form->FreeTextMenu()->hide();
+    entry->trigger();
+    EXPECT_EQ(view->ScreenWorkMode(), swm_SelectMode) << "the tool stays";
+
+    const TPageLineTrackObject &staff = *view->Core()->ScoreData()->CurrentPage->Lines->First()->Staves.First();
+    const std::optional<QPoint> note = PixelOver(*view, song, ssm_Noten);
+    ASSERT_TRUE(note.has_value());
+    const QPoint above = PixelInside(*view, {view->PagePoint(*note).x(), staff.FirstLine - 30});
+    const int macros = CountMacros(*view), steps = song.Undo->UndoList.Count();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, above);
+    EXPECT_EQ(CountMacros(*view), macros);
+    EXPECT_EQ(song.Undo->UndoList.Count(), steps);
+    EXPECT_FALSE(song.Modified);
+    EXPECT_FALSE(view->MarkedObjects().HasMarks());
+    library->Groups.front()->Macros.pop_back();
 }
 
 } // namespace score_symbol_insert_gui_test

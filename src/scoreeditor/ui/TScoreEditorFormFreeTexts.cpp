@@ -74,9 +74,14 @@ void TScoreEditorForm::FillMacroMenu()
     for (int g = 0; library && g < int(library->Groups.size()); ++g) {
         const TMacroGroup &group = *library->Groups[size_t(g)];
         QMenu *sub = FMacroMenu->addMenu(QString::fromStdString(group.Name));
-        for (int i = 0; i < int(group.Macros.size()); ++i)
-            connect(sub->addAction(QString::fromStdString(group.Macros[size_t(i)]->Name())), &QAction::triggered, this,
-                    [this, g, i] { ChooseMacro(g, i); });
+        for (int i = 0; i < int(group.Macros.size()); ++i) {
+            const TMacroObject &macro = *group.Macros[size_t(i)];
+            QAction *entry = sub->addAction(QString::fromStdString(macro.Name()));
+            // Shown, so that the library's list reads as written, but
+            // greyed: it has nothing to place.
+            entry->setEnabled(!macro.Items.empty());
+            connect(entry, &QAction::triggered, this, [this, g, i] { ChooseMacro(g, i); });
+        }
         sub->menuAction()->setEnabled(!sub->isEmpty());
     }
     FMacroMenu->menuAction()->setEnabled(!FMacroMenu->isEmpty());

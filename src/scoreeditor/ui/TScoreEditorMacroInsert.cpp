@@ -30,7 +30,9 @@ void TScoreEditorBase::SelectMacro(int group, int index)
 {
     const TGraficLibrary *library = ProgramMacroLibrary();
     const TMacroObject *macro = library ? library->GetMacro(group, index) : nullptr;
-    if (!macro)
+    // A macro without a symbol (a library edited by hand) would place an
+    // invisible text with an undo step: it is no macro to place.
+    if (!macro || macro->Items.empty())
         return;
     // A copy: the library may be read anew while the tool is armed.
     FMacroToPlace = TMacroObject::CreateCopy(*macro);

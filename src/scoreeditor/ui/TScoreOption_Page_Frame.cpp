@@ -159,6 +159,15 @@ void TScoreOption_Page_Frame::SetUnits(int n, int32_t units)
         UpdateRanges();
 }
 
+// A page that already has the format's size to the tenth of a millimetre
+// keeps its own print units: a length in millimetres is not exact in them,
+// and the format the page was saved with must not change it.
+void TScoreOption_Page_Frame::SetLength(int n, int32_t units)
+{
+    if (Edit(n)->text() != FFields[size_t(n)]->TextOf(units))
+        SetUnits(n, units);
+}
+
 // The paper's size sets how far margins, headers and distances may reach.
 void TScoreOption_Page_Frame::UpdateRanges()
 {
@@ -280,8 +289,8 @@ void TScoreOption_Page_Frame::ApplyPaperFormat()
         }
     } else {
         const TPaperFormat &f = Formats[size_t(index < int(Formats.size()) ? index : DefaultFormat)];
-        SetUnits(eWidth, MmTextToPrintUnits(f.Width));
-        SetUnits(eHeight, MmTextToPrintUnits(f.Height));
+        SetLength(eWidth, MmTextToPrintUnits(f.Width));
+        SetLength(eHeight, MmTextToPrintUnits(f.Height));
         SwapSizeFor(HochCheck->isChecked());
     }
     if (FStore)

@@ -69,6 +69,7 @@ private:
     void SetMarginCaptions(int layoutIndex);
     void UpdatePreview();
     void SetUnits(int n, int32_t units);
+    void SetLength(int n, int32_t units);
     void UpdateRanges();
     void ShowValidValues();
     void StoreAllValues();

@@ -7,6 +7,7 @@
 // view's staff distances and its first bar clear of the header.
 #include "LoopbackScoreHost.h"
 #include "DrawnChange.h"
+#include "EmptyMacroLibrary.h"
 #include "MessageBoxAnswers.h"
 #include "NoteLength.h"
 
@@ -294,6 +295,47 @@ TEST(LineViewSymbols, AMacroGoesIntoTheLayoutTheViewShows)
         ASSERT_TRUE(UndoLast(r.TheSong(), r.Host.Steps));
         EXPECT_EQ(own.Count(), ownBefore) << "undone in the view's own layout";
         EXPECT_EQ(scores.Count(), scoreBefore);
+    }
+    SetProgramGlobals(std::move(saved));
+}
+
+// The macro menu shows a macro without a single symbol by its name, greyed:
+// choosing it anyway leaves the tool as it was, and a click on the staff
+// then places nothing and makes no step; the drawn macro beside it is
+// offered and placed as ever.
+TEST(LineViewBadInput, AMacroWithoutSymbolsIsShownGreyedAndNeverPlaced)
+{
+    using namespace empty_macro_library;
+    EnsureAppAndFonts();
+    auto saved = SetProgramGlobals(std::make_unique<TProgramGlobals>());
+    ProgramGlobals().GraficLibrary = TOwnedObject::Own(LibraryWithAnEmptyMacro());
+    {
+        TPanelRig r;
+        r.Form.FillMacroMenu();
+        QMenu *group = r.Form.MacroMenu()->actions().isEmpty() ? nullptr : r.Form.MacroMenu()->actions().first()->menu();
+        ASSERT_NE(group, nullptr);
+        const QList<QAction *> entries = group->actions();
+        ASSERT_EQ(entries.size(), 2);
+        EXPECT_EQ(entries[EmptyMacro]->text(), QStringLiteral("Nothing"));
+        EXPECT_FALSE(entries[EmptyMacro]->isEnabled());
+        EXPECT_TRUE(entries[DrawnMacro]->isEnabled());
+
+        r.View().SetWorkMode(swm_SelectMode);
+        r.Form.ChooseMacro(0, EmptyMacro);
+        EXPECT_EQ(r.View().ScreenWorkMode(), swm_SelectMode) << "the tool stays";
+        const TStrCounterColl &own = *r.View().Layout()->PrintSection->PrintTrackList->Items(0)->FreeTrackTextList;
+        const int before = own.Count();
+        r.Click(r.InBar(0, 1, 0.3, -30));
+        EXPECT_EQ(own.Count(), before);
+        EXPECT_EQ(r.Steps(), 0);
+        EXPECT_FALSE(r.TheSong().Modified);
+        EXPECT_FALSE(r.View().MarkedObjects().HasMarks());
+
+        entries[DrawnMacro]->trigger();
+        ASSERT_EQ(r.View().ScreenSubInsertMode(), sum_MacroGrafic);
+        r.Click(r.InBar(0, 1, 0.3, -30));
+        EXPECT_EQ(own.Count(), before + 1);
+        EXPECT_EQ(r.Steps(), 1);
     }
     SetProgramGlobals(std::move(saved));
 }

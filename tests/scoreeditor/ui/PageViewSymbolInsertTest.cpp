@@ -5,6 +5,7 @@
 // one undo step handed up, and a marked global symbol dragged elsewhere
 // moves by whole bars.
 
+#include "EmptyMacroLibrary.h"
 #include "HitRig.h"
 
 #include "SongSnapshot.h"
@@ -609,6 +610,37 @@ TEST(PageViewSymbolInsert, AMacroOfTheLibraryIsPlacedOnTheStaffInOneUndoStep)
             ProgramUndoAppliers());
         EXPECT_EQ(cycle, "");
         EXPECT_EQ(texts.Count(), 0) << "the cycle ends undone";
+    }
+    SetProgramGlobals(std::move(saved));
+}
+
+// A macro without a single symbol is no tool: choosing it leaves the select
+// tool as it was, and the click that follows places nothing, marks nothing
+// and makes no undo step.
+TEST(PageViewSymbolInsert, AMacroWithoutSymbolsIsNeverPlaced)
+{
+    using namespace empty_macro_library;
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    auto saved = SetProgramGlobals(std::make_unique<TProgramGlobals>());
+    ProgramGlobals().GraficLibrary = TOwnedObject::Own(LibraryWithAnEmptyMacro());
+    ASSERT_NE(ProgramMacroLibrary()->GetMacro(0, EmptyMacro), nullptr);
+    ASSERT_TRUE(ProgramMacroLibrary()->GetMacro(0, EmptyMacro)->Items.empty());
+    {
+        THitRig rig;
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        v.SetWorkMode(swm_SelectMode);
+        v.SelectMacro(0, EmptyMacro);
+        EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode) << "the tool stays";
+        EXPECT_NE(v.ScreenSubInsertMode(), sum_MacroGrafic);
+        const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+        const TStrCounterColl &texts = *spot.Staff->PrintTrack->FreeTrackTextList;
+        const QPoint above = PixelOf(v, {spot.At.x(), spot.Staff->FirstLine - 60});
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, above);
+        EXPECT_EQ(texts.Count(), 0);
+        EXPECT_TRUE(rig.Host.Steps.empty());
+        EXPECT_FALSE(rig.Song().Modified);
+        EXPECT_FALSE(v.MarkedObjects().HasMarks()) << "no frame of an empty macro";
     }
     SetProgramGlobals(std::move(saved));
 }
