@@ -246,7 +246,11 @@ void TLineEditor::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shif
         break;
     case swm_InsertMode:
         if (left && found && ScreenSubInsertMode() == sum_Noten) {
-            ShowPlacedNote(at, true);
+            // Snapping to the notes nearby holds while the button is held,
+            // as at the press: a drag back to the press point finds the
+            // note the press found.
+            if (!IsPointerJumpMove(pixel.x()))
+                ShowPlacedNote(at, shift.testFlag(Qt::ShiftModifier));
             update();
         } else if (left && PlacesSymbols()) {
             InsertMouseMove(at.x(), at.y(), found);

@@ -393,6 +393,12 @@ public:
     void JumpPointerToPlacedNote();
     // The view's x the pointer last jumped to; -1 before any jump.
     int PointerJumpX() const { return FPointerJumpX; }
+    // True for the first move with the button held after a jump when it
+    // comes to the jumped-to x: the pointer's own move onto the note, which
+    // keeps the note where the press put it (a pixel may cover several
+    // grid ticks, and the note being placed is one of the notes a move
+    // snaps to).
+    bool IsPointerJumpMove(int pixelX);
     void StopPreview();
     // The released Shift raises, Ctrl lowers the note being placed by a
     // semitone, which sounds.
@@ -973,6 +979,7 @@ private:
     bool FBarCursorShown = false;
     uint8_t FHoverHandle = 0;
     int FPointerJumpX = -1;
+    bool FPointerJumpPending = false;
     bool FBarsShown = false;
     QRect FXorBox;
     bool FXorBoxShown = false;

@@ -25,6 +25,7 @@
 #include "song/TTrackHeader.h"
 
 #include <QCursor>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -208,6 +209,7 @@ bool TScoreEditorBase::DragInsertNote(int32_t x, int32_t y, bool shift)
 
 void TScoreEditorBase::FinishInsertPress()
 {
+    FPointerJumpPending = false;
     if (!FCurLine || !FCurStaff || !FCurBar)
         return;
     // MIDI thru plays the staff's instrument as it is at the note placed
@@ -229,10 +231,25 @@ void TScoreEditorBase::JumpPointerToPlacedNote()
     const int x = TruncToInt(FCurLine->Left * z + FCurBar->TickToX(FPlayInfo.Tick, false) * NotationScale()) -
                   TruncToInt(ScrollUnits().x() * z);
     // Horizontally only, and never off the view (a note scrolled out of
-    // sight, a view at the screen's edge).
-    FPointerJumpX = std::clamp(x, 0, std::max(width() - 1, 0));
+    // sight) nor off the screen (a window partly past the screen's edge).
+    int left = 0, right = std::max(width() - 1, 0);
+    if (const QScreen *shown = screen()) {
+        const QRect area = shown->geometry();
+        const int origin = mapToGlobal(QPoint(0, 0)).x();
+        left = std::max(left, area.left() - origin);
+        right = std::min(right, area.right() - origin);
+    }
+    FPointerJumpX = left <= right ? std::clamp(x, left, right) : std::clamp(x, 0, std::max(width() - 1, 0));
+    FPointerJumpPending = true;
     const QPoint global = mapToGlobal(QPoint(FPointerJumpX, 0));
     QCursor::setPos(global.x(), QCursor::pos().y());
+}
+
+bool TScoreEditorBase::IsPointerJumpMove(int pixelX)
+{
+    const bool own = FPointerJumpPending && pixelX == FPointerJumpX;
+    FPointerJumpPending = false;
+    return own;
 }
 
 void TScoreEditorBase::ShowPreviewNote(TPart &part)

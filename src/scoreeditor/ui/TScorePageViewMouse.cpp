@@ -224,8 +224,10 @@ void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers s
             DragGrabbed(at, shift);
         break;
     case swm_InsertMode:
-        if (left && PlacesNotes())
-            PlaceNoteAt(shift, at);
+        if (left && PlacesNotes()) {
+            if (!IsPointerJumpMove(pixel.x()))
+                PlaceNoteAt(shift, at);
+        }
         else if (left && PlacesSymbols())
             InsertMouseMove(at.x(), at.y(), LocateStaffAt(at.x(), at.y(), false, false, 0, nullptr) == 1);
         break;
