@@ -8,6 +8,7 @@
 // menu beside the palettes; MIDI thru follows the staff clicked.
 #include "../common/NoteLength.h"
 #include "GuiDriver.h"
+#include "ListRowDrag.h"
 #include "ScorePagePixels.h"
 #include "TapeViewSteps.h"
 
@@ -779,8 +780,9 @@ TEST_F(TLineViewGuiTest, AClefChosenInTheLineViewsScoreOptionsStaysAndOneUndoTak
 }
 
 // Each page of the score options opened from the left tool and confirmed
-// without a change, in the line view and in the page view: no undo step,
-// the song stays unmodified and its staves as they were.
+// without a change (on the staff page after staff drags that move nothing),
+// in the line view and in the page view: no undo step, the song stays
+// unmodified and its staves as they were.
 TEST_F(TLineViewGuiTest, ScoreOptionsConfirmedWithoutAChangeMakeNoUndoStepInEitherView)
 {
     ASSERT_TRUE(OpenLineView());
@@ -800,7 +802,16 @@ TEST_F(TLineViewGuiTest, ScoreOptionsConfirmedWithoutAChangeMakeNoUndoStepInEith
             SCOPED_TRACE(std::string(view) + ", page button " + std::to_string(button));
             bool opened = false;
             AnswerNextDialog([&](QWidget *dialog) {
-                opened = qobject_cast<TScoreOptionsDlg *>(dialog) != nullptr;
+                auto *options = qobject_cast<TScoreOptionsDlg *>(dialog);
+                opened = options != nullptr;
+                if (options && options->PageIndex() == TScoreOptionsDlg::pgArrange) {
+                    // A staff dragged about its own row, then out of the list.
+                    QListWidget &list = *options->ArrangeFrame->ArrangeSpurListe;
+                    ASSERT_GE(list.count(), 2);
+                    const QPoint row = RowCentre(list, 1);
+                    HoldAndDrag(list, row, row + QPoint(30, 3));
+                    HoldAndDrag(list, row, row + QPoint(-600, 0));
+                }
                 PressButton(QStringLiteral("OK"))(dialog);
             });
             ClickButton(*form.LeftTool()->Bttn_Eigenschaften, button);
