@@ -280,7 +280,6 @@ std::vector<int> StaffTracks(const TScoreData &layout)
     return tracks;
 }
 
-
 } // namespace
 
 // Notation > Score settings: the first staff dragged in the staff list to
