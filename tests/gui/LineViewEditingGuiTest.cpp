@@ -8,6 +8,7 @@
 // menu beside the palettes; MIDI thru follows the staff clicked.
 #include "../common/NoteLength.h"
 #include "GuiDriver.h"
+#include "ListRowDrag.h"
 #include "ScorePagePixels.h"
 #include "TapeViewSteps.h"
 
@@ -779,8 +780,9 @@ TEST_F(TLineViewGuiTest, AClefChosenInTheLineViewsScoreOptionsStaysAndOneUndoTak
 }
 
 // Each page of the score options opened from the left tool and confirmed
-// without a change, in the line view and in the page view: no undo step,
-// the song stays unmodified and its staves as they were.
+// without a change (on the staff page after staff drags that move nothing),
+// in the line view and in the page view: no undo step, the song stays
+// unmodified and its staves as they were.
 TEST_F(TLineViewGuiTest, ScoreOptionsConfirmedWithoutAChangeMakeNoUndoStepInEitherView)
 {
     ASSERT_TRUE(OpenLineView());
@@ -800,7 +802,16 @@ TEST_F(TLineViewGuiTest, ScoreOptionsConfirmedWithoutAChangeMakeNoUndoStepInEith
             SCOPED_TRACE(std::string(view) + ", page button " + std::to_string(button));
             bool opened = false;
             AnswerNextDialog([&](QWidget *dialog) {
-                opened = qobject_cast<TScoreOptionsDlg *>(dialog) != nullptr;
+                auto *options = qobject_cast<TScoreOptionsDlg *>(dialog);
+                opened = options != nullptr;
+                if (options && options->PageIndex() == TScoreOptionsDlg::pgArrange) {
+                    // A staff dragged about its own row, then out of the list.
+                    QListWidget &list = *options->ArrangeFrame->ArrangeSpurListe;
+                    ASSERT_GE(list.count(), 2);
+                    const QPoint row = RowCentre(list, 1);
+                    HoldAndDrag(list, row, row + QPoint(30, 3));
+                    HoldAndDrag(list, row, row + QPoint(-600, 0));
+                }
                 PressButton(QStringLiteral("OK"))(dialog);
             });
             ClickButton(*form.LeftTool()->Bttn_Eigenschaften, button);
@@ -816,6 +827,53 @@ TEST_F(TLineViewGuiTest, ScoreOptionsConfirmedWithoutAChangeMakeNoUndoStepInEith
     ASSERT_NE(pageForm, nullptr);
     ASSERT_TRUE(WaitFor([&] { return pageForm->PageView() && pageForm->PageView()->PrintPageCount() >= 1; }));
     confirmEachPage(*pageForm, "page view");
+}
+
+// In both views with the select tool, on the layouts fixture: a click on a
+// place of the melody staff with nothing on it, and a note clicked and
+// clicked again without moving it, make no undo step and leave the song
+// unmodified.
+TEST_F(TLineViewGuiTest, ClicksThatMoveNothingLeaveTheSongUnmodifiedInEitherView)
+{
+    ASSERT_TRUE(OpenLineView());
+    TTapeSong &song = TheSong();
+    ASSERT_FALSE(song.Modified);
+    const int steps = song.Undo->UndoList.Count();
+    auto clickTwice = [&](QWidget *view, QPoint at, const char *what) {
+        SCOPED_TRACE(what);
+        for (int i = 0; i < 2; ++i)
+            QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(song.Undo->UndoList.Count(), steps) << "no undo step";
+        EXPECT_FALSE(song.Modified);
+    };
+    ClickButton(*Form->LeftTool()->LineEditorTool, SelectButton);
+    ASSERT_EQ(View->ScreenWorkMode(), swm_SelectMode);
+    const std::optional<QPoint> note = NotePixel(*View);
+    ASSERT_TRUE(note.has_value());
+    clickTwice(View, *note, "a note in the line view");
+    EXPECT_TRUE(View->MarkedObjects().HasKind(mkNote));
+    clickTwice(View, StaffPoint(*View, 0, 10), "a place of the line view's staff");
+    EXPECT_TRUE(View->ScreenSubSelectMode() == ssm_Bars || View->ScreenSubSelectMode() == ssm_SystemBars)
+        << "nothing there but the bar";
+
+    Trigger(QStringLiteral("NotationsblattMenu"));
+    auto *pageForm = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+    ASSERT_NE(pageForm, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return pageForm->PageView() && pageForm->PageView()->PrintPageCount() >= 1; }));
+    TScorePageView *page = pageForm->PageView();
+    ClickButton(*pageForm->LeftTool()->ScoreEditorTool, 1);
+    ASSERT_EQ(page->ScreenWorkMode(), swm_SelectMode);
+    const std::optional<QPoint> pageNote = PixelOver(*page, song, ssm_Noten);
+    ASSERT_TRUE(pageNote.has_value());
+    clickTwice(page, *pageNote, "a note in the page view");
+    EXPECT_TRUE(page->MarkedObjects().HasKind(mkNote));
+    const TPageLineObject &line = *page->Core()->ScoreData()->CurrentPage->Lines->First();
+    const TPageLineTrackObject &staff = *line.Staves.First();
+    const TBarInfoObject &bar = *line.BarInfos->Items(0);
+    const int32_t barRight = line.Left + int32_t(bar.BarRect.Right * page->NoteSizeZoom());
+    clickTwice(page, PixelInside(*page, {barRight - 4, staff.FirstLine + 10}), "a place of the page view's staff");
+    EXPECT_EQ(page->ScreenSubSelectMode(), ssm_Bars) << "nothing there but the bar";
+    EXPECT_FALSE(page->MarkedObjects().HasKind(mkNote));
 }
 
 } // namespace line_view_editing_gui_test

@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace line_view_editing_test {
@@ -440,6 +441,48 @@ TEST(LineViewBadInput, DragsLeavingTheViewEndSaneAndOneBackAtItsStartChangesNoth
                     EXPECT_LE(r.Steps(), 1);
                 }
             }
+}
+
+// Select-mode clicks that move nothing, over a bar holding notes, a
+// crescendo, a chord symbol and a karaoke syllable: every point of the
+// bar's two staves and the rows above and below them clicked twice (the
+// second click grabs what the first marked and lets it go in place): no
+// undo step, the song unmodified.
+TEST(LineViewBadInput, ClicksThatMoveNothingMakeNoStepAndLeaveTheSongUnmodified)
+{
+    EnsureAppAndFonts();
+    constexpr int DynamicsPalette = 2, CrescendoButton = 10, Bar = 1;
+    constexpr int32_t Above = -100, Below = 180, Step = 6;
+    constexpr double Along = 0.02;
+    TPanelRig r;
+    TTapeSong &song = r.TheSong();
+    r.ChooseSymbol(DynamicsPalette, CrescendoButton);
+    r.Drag(r.InBar(0, Bar, 0.5, 100), r.InBar(0, Bar, 0.8, 100));
+    ASSERT_EQ(SymbolLengths(song, 161).size(), 1u);
+    const int32_t tick = r.View().Line()->BarInfos->Items(Bar)->StartTick;
+    song.ChordList->InsertSorted(TStrCounter::Create(tick, false, 0, 0, "Am"));
+    song.KaraokeList->InsertSorted(TStrCounter::Create(tick, false, 0, 0, "la"));
+    r.View().BuildLine(false);
+    r.Host.Steps.clear();
+    song.Modified = false;
+    r.View().SetWorkMode(swm_SelectMode);
+
+    std::set<int> kinds;
+    for (int staff = 0; staff < 2; ++staff)
+        for (int32_t below = Above; below < Below; below += Step)
+            for (double along = Along; along < 1; along += Along) {
+                const QPoint px = r.InBar(staff, Bar, along, below);
+                if (px.y() <= TLineEditor::RulerPixels)
+                    continue;
+                r.Click(px);
+                kinds.insert(r.View().ScreenSubSelectMode());
+                r.Click(px);
+                ASSERT_EQ(r.Steps(), 0) << "staff " << staff << " at " << along << ", " << below << " kind "
+                                        << r.View().ScreenSubSelectMode();
+            }
+    for (int kind : {ssm_Noten, ssm_Symbol, ssm_Chord, ssm_Karaoke, ssm_Bars})
+        EXPECT_TRUE(kinds.count(kind)) << "the sweep met no object of kind " << kind;
+    EXPECT_FALSE(song.Modified);
 }
 
 // The lyrics tool opened while a syllable is edited in place: the field

@@ -7,10 +7,15 @@
 
 #include "base/CheckedMath.h"
 #include "scoreeditor/ui/TScoreEditor.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TScoreData.h"
 #include "song/TMainAttribut.h"
+#include "song/TStrCounterColl.h"
 
 #include <QTest>
 #include <QTimer>
+
+#include <set>
 
 namespace page_view_mouse_test {
 
@@ -207,6 +212,56 @@ TEST(PageViewMouse, ADraggedSlurPointIsOneUndoStepAndAClickOnItChangesNothing)
     EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
     EXPECT_GT(slurPoint().x(), before.x());
     EXPECT_LT(slurPoint().y(), before.y());
+}
+
+// Select-mode clicks that move nothing, over a bar holding notes, a
+// dynamic, a chord symbol, a karaoke syllable, a verse and a staff text: every point of the bar's two
+// staves and the rows above and below them clicked twice (the second click grabs
+// what the first marked and lets go in place), and a press held past the
+// grab's timer on a marked note: no undo step, the song unmodified.
+TEST(PageViewMouse, ClicksThatMoveNothingMakeNoStepAndLeaveTheSongUnmodified)
+{
+    constexpr uint8_t Forte = 142;
+    constexpr int Bar = 2, Step = 6, Reach = 120;
+    THitRig rig([](TSongBuilder &b) {
+        b.PartSymbol(b.BarTick(3) + b.Quarter(), Forte, 120);
+        b.ChordSymbol(b.BarTick(3), "Am");
+        b.Lyric(b.BarTick(3) + 2 * b.Quarter(), "la");
+        b.Verse(b.BarTick(3), 1, "Halleluja");
+    });
+    TScorePageView &v = rig.View;
+    for (const auto &staff : *v.Core()->ScoreData()->PrintSection->PrintTrackList) {
+        staff->Strophen = true;
+        staff->FreeTrackTextList->Add(TStrCounter::Create(rig.Rig.Build.BarTick(3), false, 0, -30, "dolce"));
+    }
+    v.RelayoutScore();
+    v.ZoomIn();
+    v.SetWorkMode(swm_SelectMode);
+    ASSERT_FALSE(rig.Song().Modified);
+    const TPageLineObject &line = rig.Line(0);
+    const TBarInfoObject &bar = *line.BarInfos->Items(Bar);
+    const double zoom = v.NoteSizeZoom();
+    std::set<int> kinds;
+    for (int32_t y = line.Staves[0]->FirstLine - Reach; y < line.Staves[1]->StaffBottom + Reach; y += Step)
+        for (int32_t x = line.Left + int32_t(bar.BarRect.Left * zoom) + Step;
+             x < line.Left + int32_t(bar.BarRect.Right * zoom); x += Step) {
+            const QPoint px = PixelOf(v, {x, y});
+            QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, px);
+            kinds.insert(v.ScreenSubSelectMode());
+            QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, px);
+            ASSERT_TRUE(rig.Host.Steps.empty()) << "at " << x << "," << y << " kind " << v.ScreenSubSelectMode();
+        }
+    for (int kind : {ssm_Noten, ssm_Symbol, ssm_Chord, ssm_Karaoke, ssm_Lyric, ssm_TrackText, ssm_Bars})
+        EXPECT_TRUE(kinds.count(kind)) << "the sweep met no object of kind " << kind;
+
+    const QPoint note = PixelOn(rig, Spot(rig, 0, 0, Bar, ssm_Noten), ssm_Noten);
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, note);
+    QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, note);
+    QTest::qWait(400); // past the grab's press timer
+    QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, note);
+    EXPECT_TRUE(rig.Host.Steps.empty());
+    EXPECT_EQ(NotesMarked(v), 1);
+    EXPECT_FALSE(rig.Song().Modified);
 }
 
 } // namespace page_view_mouse_test

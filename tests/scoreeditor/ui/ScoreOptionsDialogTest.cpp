@@ -1,5 +1,6 @@
 // The score options dialog: its pages in order, the store-on-switch rules,
 // OK, Cancel, Escape and the close box, and the layout-set menu.
+#include "FixtureNames.h"
 #include "ScoreOptionsRig.h"
 
 #include "controls/C2_Containers.h"
@@ -13,6 +14,8 @@
 #include "scoreeditor/ui/TScoreOption_Transp_Frame.h"
 #include "scoreeditor/ui/TScoreOptionsDlg.h"
 #include "scorelayout/LayoutIni.h"
+#include "song/TTapeSong.h"
+#include "songfiles/SongFile.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -120,6 +123,37 @@ TEST(ScoreOptionsDialog, OkStoresTheShownPageAndAppliesOnce)
     EXPECT_NE(d.Dialog.ApplyToArrangement(name, tracks), 0);
     EXPECT_EQ(d.R.Layout->PrintSection->Ti1, "Night");
     EXPECT_EQ(name, "Arrange");
+}
+
+// Every page of the dialog shown and left, then OK, on each layout of the
+// shared test songs, for the score view and for the line view: nothing
+// changes, so there is nothing to apply (no undo step follows).
+TEST(ScoreOptionsDialog, EveryPageShownAndConfirmedChangesNoLayoutOfTheTestSongs)
+{
+    EnsureAppAndFonts();
+    TScopedProgramSettings settings;
+    for (const char *file : {fixtures::LayoutsTsn, fixtures::Pages100Tsn}) {
+        std::unique_ptr<TTapeSong> song;
+        ASSERT_TRUE(LoadSongFile(fixtures::FixturePath(file), song, false)) << file;
+        const TRegisterCollection &layouts = *ArrangeListOf(*song);
+        ASSERT_GE(layouts.Count(), 1);
+        for (int index = 0; index < layouts.Count(); ++index)
+            for (bool lineScore : {false, true}) {
+                SCOPED_TRACE(std::string(file) + " layout " + std::to_string(index) + (lineScore ? " line" : ""));
+                TScoreOptionsDlg dialog;
+                dialog.LoadArrangement(song.get(), "Arrange", lineScore, &settings.Store(),
+                                       TScoreOptionsDlg::pgArrange, index, layouts.LayoutAt(index));
+                dialog.show();
+                for (int page = 0; page < TScoreOptionsDlg::PageCount; ++page)
+                    dialog.PageListBox->setCurrentRow(page);
+                dialog.PageListBox->setCurrentRow(TScoreOptionsDlg::pgArrange);
+                std::string name;
+                bool tracksChanged = false;
+                EXPECT_EQ(dialog.ApplyToArrangement(name, tracksChanged), 0);
+                EXPECT_FALSE(tracksChanged);
+                EXPECT_EQ(dialog.Work().SongKey, song->TuneList->GetSongKey());
+            }
+    }
 }
 
 TEST(ScoreOptionsDialog, OkWithoutStavesIsRefused)
