@@ -703,6 +703,8 @@ public:
     // A pending drag starts once the point leaves its threshold square
     // (pitch drags 7 units, other moves 15); true from then on.
     bool DragThresholdPassed(int32_t x, int32_t y);
+    // The point is back where the press was (within a pixel's units).
+    bool BackAtPress(int32_t x, int32_t y) const;
     // The cursor for the state (program cursor ids, negative for the
     // system's); it is set on the view.
     int UpdateCursor(bool buttonDown);
@@ -873,6 +875,8 @@ private:
     TTickSpan HidePreviewNote();
     // A pitch drag on an accordion tablature staff counts button steps.
     void DragTablaturePitch();
+    // The dragged notes shown at their keys before the drag again.
+    void ReturnDraggedPitch();
     // The marked notes shown at the difference (semitones, or button steps
     // on a tablature): copies in their parts, the line laid out with them,
     // the marked notes drawn faint.

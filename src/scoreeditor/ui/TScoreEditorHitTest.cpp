@@ -31,6 +31,8 @@
 #include <QCursor>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -575,6 +577,14 @@ bool TScoreEditorBase::DragThresholdPassed(int32_t x, int32_t y)
     return true;
 }
 
+bool TScoreEditorBase::BackAtPress(int32_t x, int32_t y) const
+{
+    // Within the units of one pixel: the pointer is where it was pressed.
+    const double perPixel = ZoomFactor() > 0 ? 1.0 / ZoomFactor() : 1.0;
+    const int32_t near = std::max<int32_t>(1, int32_t(std::ceil(perPixel)));
+    return std::abs(x - FPressPoint.x()) <= near && std::abs(y - FPressPoint.y()) <= near;
+}
+
 void TScoreEditorBase::EndDrag()
 {
     HideResizePreview();
@@ -737,9 +747,14 @@ bool TScoreEditorBase::CommitSlurHandleDrag(bool viaPolygon)
     auto *slur = dynamic_cast<TBogenAttribut *>(on->Attributes->FindAttribute(LayoutIndex(), false, drawn->Type));
     if (!slur)
         return false;
+    // A point let go where it was grabbed changed nothing: no step.
+    const int point = (FSlurHandle - ssm_BowHotSpot0) % SlurHandlesPerSlur;
+    if (*SlurPointX(*slur, point) == FSlurPointStart.X && *SlurPointY(*slur, point) == FSlurPointStart.Y) {
+        FSlurHandle = 0;
+        return false;
+    }
     // The record holds the slur as it was: undo swaps it back in.
     auto link = TUndoBogenAttribut::CreateFromSlur(key, onTick, onTick, *slur);
-    const int point = (FSlurHandle - ssm_BowHotSpot0) % SlurHandlesPerSlur;
     *SlurPointX(*link->Slur, point) = FSlurPointStart.X;
     *SlurPointY(*link->Slur, point) = FSlurPointStart.Y;
     auto record = MakeNoteRecord(SlurDragText, nrSlurLink, info->Track, info->PartIndex);

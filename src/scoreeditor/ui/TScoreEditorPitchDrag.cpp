@@ -77,6 +77,12 @@ void TScoreEditorBase::DragNotePitch(int32_t x, int32_t y, bool shift, bool ctrl
     // The drag stays on the grabbed note's staff and line.
     if (!FCurStaff || FCurStaff->Track != FPlayInfo.Track || lineIndex != FPitchLine)
         return;
+    // Back where the drag began the notes are as they were, whichever
+    // point of the note was grabbed: a drag let go there changes nothing.
+    if (BackAtPress(x, y)) {
+        ReturnDraggedPitch();
+        return;
+    }
     const int32_t tick = FPlayInfo.Tick;
     const bool failed = PointToNote(x, y, !shift);
     FPlayInfo.Tick = tick; // the drag never changes the time
@@ -88,6 +94,16 @@ void TScoreEditorBase::DragNotePitch(int32_t x, int32_t y, bool shift, bool ctrl
         return;
     FPlayInfo.Key = uint8_t(FDragKey);
     ShowDraggedNotesAt(FPlayInfo.Key - FPitchKeyBefore);
+}
+
+void TScoreEditorBase::ReturnDraggedPitch()
+{
+    const bool moved = FPitchOnTablature ? FPitchSteps != 0 : FPlayInfo.Key != FPitchKeyBefore;
+    if (!moved || FDraggedNotes.empty())
+        return;
+    FPitchSteps = 0;
+    FPlayInfo.Key = uint8_t(FPitchKeyBefore);
+    ShowDraggedNotesAt(0);
 }
 
 void TScoreEditorBase::DragTablaturePitch()

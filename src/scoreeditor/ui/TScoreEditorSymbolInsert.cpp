@@ -396,6 +396,10 @@ bool TScoreEditorBase::FinishMarkedSymbolDrag(int32_t x, int32_t y)
     TMarkedObjBase *first = FMarked.Count() > 0 ? FMarked.Items(0) : nullptr;
     if (!FSong || !first || (first->Kind != mkSymbol && first->Kind != mkTrackSymbol) || FZoom <= 0)
         return false;
+    // A handle let go back where it was grabbed leaves the symbol as it
+    // was (the tick under the grab point need not be the symbol's end).
+    if (BackAtPress(x, y))
+        return false;
     const auto &mark = static_cast<const TMarkedSymbolObj &>(*first);
     TGraficCharCounter *symbol = mark.Info.Obj.Symbol.Get();
     if (!symbol)

@@ -384,6 +384,12 @@ private:
     void SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool doubleClick);
     void StepModeDown(QPoint at);
     bool PlacesNotes() const;
+    // Page objects, the graphic tools and slur points are dragged on the
+    // page: a pointer past the page (past the view, past the window) holds
+    // them at the page's edge, where they stay in reach.
+    bool DragHeldOnPage() const;
+    bool SlurPointDragged() const;
+    QPoint OnPage(QPoint pixel) const;
     void InsertModeDown(Qt::KeyboardModifiers shift, QPoint at, int pixelX);
     void DragToolFrame(QPoint pixel);
     void EndToolFrame();

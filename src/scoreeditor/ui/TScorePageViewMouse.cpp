@@ -152,6 +152,11 @@ void TScorePageView::PressOnEmptyPaper()
     update();
 }
 
+bool TScorePageView::SlurPointDragged() const
+{
+    return ScreenWorkMode() == swm_MoveMode && IsSlurHandle(DragKind());
+}
+
 bool TScorePageView::PlacesNotes() const
 {
     return ScreenWorkMode() == swm_InsertMode && ScreenSubInsertMode() == sum_Noten && EditLayer() != PageObjectLayer;
@@ -200,8 +205,10 @@ void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers s
         MoveGhost(pixel.x(), pixel.y(), Viewport().contains(pixel) && !buttons.testFlag(Qt::LeftButton));
     if (FThumbnail || !FView)
         return;
-    const QPoint at = PagePoint(pixel);
     const bool left = buttons.testFlag(Qt::LeftButton);
+    if (left && FMousePressed && (DragHeldOnPage() || SlurPointDragged()))
+        pixel = OnPage(pixel);
+    const QPoint at = PagePoint(pixel);
     // Without a button the bar cursor and the handle cursor follow the
     // pointer; a press's own gesture needs the press first. Only a bar
     // truly under the pointer is framed: beside a line the cursor goes.
@@ -274,6 +281,8 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
         return;
     // From here the pointer hovers again: the bar and handle cursors follow it.
     FMousePressed = false;
+    if (button == Qt::LeftButton && (DragHeldOnPage() || SlurPointDragged()))
+        pixel = OnPage(pixel);
     if (PageToolUp(button, shift, pixel))
         return;
     switch (ScreenWorkMode()) {

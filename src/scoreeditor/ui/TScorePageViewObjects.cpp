@@ -27,6 +27,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -503,6 +504,21 @@ bool IsGraphicTool(TSubInsertMode mode) { return mode >= sum_GlobalGraficSymbole
 bool IsFrameTool(TSubInsertMode mode) { return mode == sum_GlobalInsertSymbole || mode == sum_GlobalTextSymbole; }
 
 } // namespace
+
+bool TScorePageView::DragHeldOnPage() const
+{
+    if (FFreeDrag != 0 && FFreeDrag != FreeObjectMarked)
+        return true;
+    return ScreenWorkMode() == swm_InsertMode && IsGraphicTool(ScreenSubInsertMode());
+}
+
+QPoint TScorePageView::OnPage(QPoint pixel) const
+{
+    const QRect page = PageRect();
+    if (page.isEmpty())
+        return pixel;
+    return {std::clamp(pixel.x(), page.left(), page.right()), std::clamp(pixel.y(), page.top(), page.bottom())};
+}
 
 bool TScorePageView::PageToolDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel)
 {

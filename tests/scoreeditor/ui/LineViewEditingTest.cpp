@@ -367,6 +367,82 @@ TEST(LineViewBadInput, CommandsAndGesturesWithNothingToActOnChangeNothing)
     EXPECT_TRUE(SymbolLengths(r.TheSong(), 161).empty());
 }
 
+// The line view scrolls by whole bars only from its scroll bar: a drag that
+// leaves it ends with what was last under the pointer inside, nothing of
+// it stays drawn, and a drag brought back to where it began (a rubber
+// band, a marked note's pitch, a marked crescendo's handle) changes nothing.
+TEST(LineViewBadInput, DragsLeavingTheViewEndSaneAndOneBackAtItsStartChangesNothing)
+{
+    EnsureAppAndFonts();
+    const QPoint far[] = {{-40, 100}, {-5000, 100}, {6000, 100}, {300, -5000}, {300, 5000}, {-100000, -100000}};
+    const struct {
+        const char *What;
+        std::function<QPoint(TPanelRig &)> Press; // sets up, gives the press pixel
+    } cases[] = {
+        {"a rubber band",
+         [](TPanelRig &r) {
+             r.View().SetWorkMode(swm_SelectMode);
+             return r.Pixel({40, r.View().Line()->Bottom + 100});
+         }},
+        {"a marked note's pitch",
+         [](TPanelRig &r) {
+             r.View().SetWorkMode(swm_SelectMode);
+             const QPoint note = r.InBar(0, 1, 0.5, 0);
+             TPageLineObject &line = *r.View().Line();
+             for (int dy = -40; dy <= 60; dy += 2)
+                 for (int dx = -60; dx <= 60; dx += 3) {
+                     const QPoint at = r.View().LayoutPoint(note + QPoint(dx, dy));
+                     if (r.View().HitTestStaffAt(line, 0, *line.BarInfos->Items(1), *line.Staves[0], nullptr, at.x(),
+                                                  at.y()) == ssm_Noten) {
+                         r.Click(note + QPoint(dx, dy));
+                         return note + QPoint(dx, dy);
+                     }
+                 }
+             ADD_FAILURE() << "no note in the bar";
+             return note;
+         }},
+        {"a marked crescendo's right handle",
+         [](TPanelRig &r) {
+             r.ChooseSymbol(2, 10);
+             const QPoint at = r.InBar(0, 1, 0.2, 100);
+             r.Drag(at, at + QPoint(60, 0));
+             r.View().SetWorkMode(swm_SelectMode);
+             const TMarkedList &marks = r.View().MarkedObjects();
+             EXPECT_EQ(marks.Count(), 1);
+             return r.Pixel({marks.BoundsRight + r.View().HandleTolerance() / 2,
+                             (marks.BoundsTop + marks.BoundsBottom) / 2});
+         }},
+    };
+    for (const auto &c : cases)
+        for (const QPoint to : far)
+            for (const bool back : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.What << " to " << to.x() << "," << to.y() << (back ? " and back" : ""));
+                TPanelRig r;
+                TLineEditor &v = r.View();
+                const QPoint from = c.Press(r);
+                r.Host.Steps.clear();
+                r.TheSong().Modified = false;
+                v.MouseDown(Qt::LeftButton, Qt::NoModifier, from, false);
+                v.MouseMove(Qt::LeftButton, Qt::NoModifier, from + QPoint(20, 12));
+                v.MouseMove(Qt::LeftButton, Qt::NoModifier, to);
+                const QPoint release = back ? from : to;
+                v.MouseMove(Qt::LeftButton, Qt::NoModifier, release);
+                v.MouseUp(Qt::LeftButton, Qt::NoModifier, release);
+                EXPECT_FALSE(v.FrameShown());
+                EXPECT_FALSE(v.ResizePreviewShown());
+                EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
+                for (int32_t length : SymbolLengths(r.TheSong(), 161)) {
+                    EXPECT_GT(length, 0);
+                }
+                if (back) {
+                    EXPECT_EQ(r.Steps(), 0);
+                    EXPECT_FALSE(r.TheSong().Modified);
+                } else {
+                    EXPECT_LE(r.Steps(), 1);
+                }
+            }
+}
+
 // Select-mode clicks that move nothing, over a bar holding notes, a
 // crescendo, a chord symbol and a karaoke syllable: every point of the
 // bar's two staves and the rows above and below them clicked twice (the
