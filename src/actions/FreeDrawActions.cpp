@@ -34,6 +34,20 @@ std::unique_ptr<TUndoPageObject> PageRecord(int32_t code, uint8_t action, int32_
 
 TOwnedObject Keep(std::unique_ptr<TFreeDrawMainObject> object) { return TOwnedObject::Own(std::move(object)); }
 
+// Equal as the file stores them, and a text box's lines as drawn: a text
+// box's width follows its text, so a stretch can leave it as it was.
+bool SameDrawing(const TFreeDrawMainObject &a, const TFreeDrawMainObject &b)
+{
+    TWriter first, second;
+    a.WriteTo(first);
+    b.WriteTo(second);
+    if (first.Data() != second.Data())
+        return false;
+    const auto *textA = dynamic_cast<const TFreeDrawTextObject *>(&a);
+    const auto *textB = dynamic_cast<const TFreeDrawTextObject *>(&b);
+    return !textA || !textB || textA->Lines == textB->Lines;
+}
+
 std::unique_ptr<TUndoBasisObject> StepOrNull(std::unique_ptr<TUndoBasisObject> step)
 {
     return step->Count() > 0 ? std::move(step) : nullptr;
@@ -203,11 +217,14 @@ std::unique_ptr<TUndoBasisObject> DoPageFreeObjectsResize(TTapeSong &song, const
         const int index = list->IndexOf(object);
         if (index < 0)
             continue;
-        auto record = PageRecord(acDrawingChange, srDrawingChanged, layoutIndex, pageIndex, index);
-        record->Saved = Keep(object->CreateCopy());
+        std::unique_ptr<TFreeDrawMainObject> before = object->CreateCopy();
         object->Stretch(factorX, factorY, fixedX, fixedY);
         if (auto *text = dynamic_cast<TFreeDrawTextObject *>(object))
             text->BreakLines(metrics, ResizeZoom);
+        if (SameDrawing(*object, *before))
+            continue;
+        auto record = PageRecord(acDrawingChange, srDrawingChanged, layoutIndex, pageIndex, index);
+        record->Saved = Keep(std::move(before));
         step->AddRecord(std::move(record));
         song.Modified = true;
     }

@@ -154,6 +154,31 @@ TEST_F(ScoreLayoutSongTest, ResizeStretchesAndBreaksTextBoxesAgain)
     EXPECT_EQ(DoPageFreeObjectsResize(Song(), metrics, 0, 2, 2, 0, 0, {&box}, 7), nullptr);
 }
 
+// A text box is as wide as its widest line, so pulling it wider leaves it
+// as it was: a stretch that changes nothing makes no step and leaves the
+// song unmodified, and only what changed goes into a step.
+TEST_F(ScoreLayoutSongTest, AResizeThatChangesNothingMakesNoStep)
+{
+    const TTenPixelMetrics metrics;
+    TFreeDrawTextObject &text = *static_cast<TFreeDrawTextObject *>(Drawings().Items(0));
+    TFreeDrawMainObject &box = *Drawings().Items(1);
+    text.BreakLines(metrics, 1.0);
+    ASSERT_EQ(text.w, 130); // "one two three" on one line
+    Song().Modified = false;
+    EXPECT_EQ(DoPageFreeObjectsResize(Song(), metrics, 0, 1.5, 1.0, 40, 0, {&text}, 0), nullptr);
+    EXPECT_EQ(DoPageFreeObjectsResize(Song(), metrics, 0, 1.0, 1.0, 0, 0, {&text, &box}, 0), nullptr);
+    EXPECT_FALSE(Song().Modified);
+    EXPECT_EQ(text.w, 130);
+    auto step = DoPageFreeObjectsResize(Song(), metrics, 0, 1.5, 1.0, 40, 0, {&text, &box}, 0);
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->Count(), 1);
+    EXPECT_TRUE(Song().Modified);
+    EXPECT_EQ(box.w, 300);
+    PushAndUndo(std::move(step));
+    EXPECT_EQ(Drawings().Items(1)->w, 200);
+    EXPECT_EQ(Drawings().Items(0)->w, 130);
+}
+
 TEST_F(ScoreLayoutSongTest, ReorderingTheLastForwardGivesNothing)
 {
     TFreeDrawList &list = Drawings();

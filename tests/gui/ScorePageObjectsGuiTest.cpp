@@ -198,7 +198,8 @@ TEST_F(TGuiTest, ScoreWindowPageObjectsHiddenBarsAndLyrics)
 }
 
 // A text box just drawn is marked; its right handle pressed and let go
-// where it was, at once or held, stretches nothing and makes no undo step.
+// where it was, at once or held, or pulled wider than its text, stretches
+// nothing and makes no undo step.
 TEST_F(TGuiTest, APageObjectsHandleLetGoInPlaceStretchesNothing)
 {
     TScorePageView *view = OpenInScoreView(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
@@ -212,7 +213,7 @@ TEST_F(TGuiTest, APageObjectsHandleLetGoInPlaceStretchesNothing)
     AnswerNextDialog([](QWidget *dialog) {
         auto *d = qobject_cast<TGlobalSymbDlg *>(dialog);
         ASSERT_NE(d, nullptr);
-        d->OutText->setPlainText(QStringLiteral("Hallelujah"));
+        d->OutText->setPlainText(QStringLiteral("Hal le lu jah"));
         d->OKBtn->click();
     });
     const QRect paper = view->PageRect();
@@ -235,10 +236,21 @@ TEST_F(TGuiTest, APageObjectsHandleLetGoInPlaceStretchesNothing)
         EXPECT_EQ(QRect(box.x, box.y, box.w, box.h), before) << holdMs;
         EXPECT_EQ(song.Undo->UndoList.Count(), steps) << "no undo step, held " << holdMs << " ms";
     }
-    // The press was on the handle: pulled to the right it stretches the box
-    // from its left edge (a move would shift that edge), in one step.
+    // A text box is as wide as its text: pulled wider it stays as it was,
+    // with no undo step and the song unmodified.
+    song.Modified = false;
     DragMouse(view, handle, handle + QPoint(40, 0));
-    EXPECT_EQ(Drawings(*view)->Items(drawings)->x, before.x());
+    EXPECT_EQ(QRect(box.x, box.y, box.w, box.h), before);
+    EXPECT_EQ(song.Undo->UndoList.Count(), steps);
+    EXPECT_FALSE(song.Modified);
+    // Pulled narrower than its words it wraps them from its left edge (a
+    // move would shift that edge), in one step.
+    const QPoint middle = PixelInside(*view, {box.x + box.w / 2, (marks.BoundsTop + marks.BoundsBottom) / 2});
+    DragMouse(view, handle, {middle.x(), handle.y()});
+    const TFreeDrawMainObject &pulled = *Drawings(*view)->Items(drawings);
+    EXPECT_EQ(pulled.x, before.x());
+    EXPECT_LT(pulled.w, before.width());
+    EXPECT_GT(pulled.h, before.height());
     EXPECT_EQ(song.Undo->UndoList.Count(), steps + 1);
 }
 
