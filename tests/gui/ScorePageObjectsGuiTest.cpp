@@ -197,4 +197,49 @@ TEST_F(TGuiTest, ScoreWindowPageObjectsHiddenBarsAndLyrics)
     ASSERT_TRUE(WaitFor([&] { return form->TextTool() == nullptr; }));
 }
 
+// A text box just drawn is marked; its right handle pressed and let go
+// where it was, at once or held, stretches nothing and makes no undo step.
+TEST_F(TGuiTest, APageObjectsHandleLetGoInPlaceStretchesNothing)
+{
+    TScorePageView *view = OpenInScoreView(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
+    auto *form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+    ASSERT_NE(form, nullptr);
+    TTapeSong &song = *SongWindow()->Song();
+    const int drawings = DrawingCount(*view);
+    ClickButton(*form->Grid(pgGraphics), 1);
+    AnswerNextDialog([](QWidget *dialog) {
+        auto *d = qobject_cast<TGlobalSymbDlg *>(dialog);
+        ASSERT_NE(d, nullptr);
+        d->OutText->setPlainText(QStringLiteral("Hallelujah"));
+        d->OKBtn->click();
+    });
+    const QRect paper = view->PageRect();
+    const QPoint from = paper.topLeft() + QPoint(paper.width() / 8, paper.height() / 40);
+    DragMouse(view, from, from + QPoint(paper.width() / 3, paper.height() / 30));
+    ASSERT_EQ(DrawingCount(*view), drawings + 1);
+    const TFreeDrawMainObject &box = *Drawings(*view)->Items(drawings);
+    const TMarkedList &marks = view->MarkedObjects();
+    ASSERT_EQ(marks.CollectMarkedPageObjects().size(), 1u);
+    // The right handle sits just outside the frame's right edge.
+    const QPoint handle = PixelInside(*view, {marks.BoundsRight + view->HandleTolerance() / 2,
+                                              (marks.BoundsTop + marks.BoundsBottom) / 2});
+    const QRect before(box.x, box.y, box.w, box.h);
+    const int steps = song.Undo->UndoList.Count();
+    for (int holdMs : {0, 400}) {
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, handle);
+        if (holdMs > 0)
+            QTest::qWait(holdMs);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, handle);
+        EXPECT_EQ(QRect(box.x, box.y, box.w, box.h), before) << holdMs;
+        EXPECT_EQ(song.Undo->UndoList.Count(), steps) << "no undo step, held " << holdMs << " ms";
+    }
+    // The press was on the handle: pulled to the right it stretches the box
+    // from its left edge (a move would shift that edge), in one step.
+    DragMouse(view, handle, handle + QPoint(40, 0));
+    EXPECT_EQ(Drawings(*view)->Items(drawings)->x, before.x());
+    EXPECT_EQ(song.Undo->UndoList.Count(), steps + 1);
+}
+
 } // namespace score_page_objects_gui_test

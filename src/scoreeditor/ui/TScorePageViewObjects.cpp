@@ -646,21 +646,22 @@ bool TScorePageView::FreeObjectUp(Qt::KeyboardModifiers shift, QPoint pixel)
     const bool ctrl = shift.testFlag(Qt::ControlModifier);
     if (drag == FreeObjectMarked)
         return true;
+    const QPoint a = PagePoint(FPressPixel), b = PagePoint(pixel);
+    const int32_t dx = b.x() - a.x(), dy = b.y() - a.y();
+    const bool moved = std::abs(dx) > MoveClickUnits || std::abs(dy) > MoveClickUnits;
     if (drag != FreeObjectMove) {
-        ResizeMarkedFreeObjects(drag, pixel - FPressPixel);
-    } else {
-        const QPoint a = PagePoint(FPressPixel), b = PagePoint(pixel);
-        const int32_t dx = b.x() - a.x(), dy = b.y() - a.y();
-        if (std::abs(dx) > MoveClickUnits || std::abs(dy) > MoveClickUnits) {
-            if (ctrl)
-                CopyMarkedFreeObjects(dx, dy);
-            else
-                EditFreeObjects(false, 0, dy, dx);
-        } else if (ctrl) {
-            // A click with Ctrl on a marked object takes its mark away.
-            if (TFreeDrawMainObject *object = FreeObjectAt(b))
-                MarkedObjects().ToggleFreeObject(object, true);
-        }
+        // A handle let go where it was pressed stretches nothing: no step.
+        if (moved)
+            ResizeMarkedFreeObjects(drag, pixel - FPressPixel);
+    } else if (moved) {
+        if (ctrl)
+            CopyMarkedFreeObjects(dx, dy);
+        else
+            EditFreeObjects(false, 0, dy, dx);
+    } else if (ctrl) {
+        // A click with Ctrl on a marked object takes its mark away.
+        if (TFreeDrawMainObject *object = FreeObjectAt(b))
+            MarkedObjects().ToggleFreeObject(object, true);
     }
     MarkedObjects().UpdateBounds();
     update();

@@ -367,6 +367,58 @@ TEST(PageViewObjects, TheMouseMarksMovesCopiesAndResizesPageObjects)
     EXPECT_EQ(rig.Host.Steps.size(), steps);
 }
 
+// A marked box pressed inside or on its right handle and let go where it
+// was, at once or after holding the button: nothing moves or stretches, no
+// undo step, the song unmodified, the box still marked.
+TEST(PageViewObjects, AMarkedBoxPressedAndLetGoInPlaceChangesNothing)
+{
+    constexpr int HeldMs = 400; // past the grab's press timer
+    const struct {
+        const char *What;
+        bool Handle;
+        int HoldMs;
+    } cases[] = {
+        {"clicked inside", false, 0},
+        {"held inside", false, HeldMs},
+        {"its handle clicked", true, 0},
+        {"its handle held", true, HeldMs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TObjectsRig rig;
+        rig.View.show();
+        ASSERT_TRUE(rig.View.InsertBox({600, 900}, 300, 600));
+        const TFreeDrawMainObject &box = *rig.Page().FreeDrawList->Last();
+        rig.View.UnmarkAll(false);
+        rig.View.SelectFreeObjectTool();
+        const double z = rig.View.Zoom();
+        auto pixel = [&](int32_t x, int32_t y) {
+            return QPoint(TruncToInt(x * z) - TruncToInt(rig.View.ScrollUnits().x() * z),
+                          TruncToInt(y * z) - TruncToInt(rig.View.ScrollUnits().y() * z));
+        };
+        QTest::mouseClick(&rig.View, Qt::LeftButton, Qt::NoModifier, pixel(box.x + box.w / 2, box.y + box.h / 2));
+        const TMarkedList &marks = rig.View.MarkedObjects();
+        ASSERT_EQ(marks.CollectMarkedPageObjects().size(), 1u);
+        // The right handle sits just outside the frame's right edge.
+        const QPoint at = c.Handle ? pixel(marks.BoundsRight + rig.View.HandleTolerance() / 2,
+                                           (marks.BoundsTop + marks.BoundsBottom) / 2)
+                                   : pixel(box.x + box.w / 2, box.y + box.h / 2);
+        rig.Host.Steps.clear();
+        rig.Song().Modified = false;
+        const QRect before(box.x, box.y, box.w, box.h);
+        QTest::mousePress(&rig.View, Qt::LeftButton, Qt::NoModifier, at);
+        if (c.HoldMs > 0)
+            QTest::qWait(c.HoldMs);
+        QTest::mouseRelease(&rig.View, Qt::LeftButton, Qt::NoModifier, at);
+        const TFreeDrawMainObject &after = *rig.Page().FreeDrawList->Last();
+        EXPECT_EQ(QRect(after.x, after.y, after.w, after.h), before);
+        EXPECT_EQ(rig.DrawingCount(), 1);
+        EXPECT_TRUE(rig.Host.Steps.empty());
+        EXPECT_FALSE(rig.Song().Modified);
+        EXPECT_EQ(marks.CollectMarkedPageObjects().size(), 1u);
+    }
+}
+
 // The pixels of the view with its overlays, as the screen shows them.
 QImage Shown(TScorePageView &v) { return v.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
