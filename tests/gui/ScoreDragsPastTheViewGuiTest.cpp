@@ -4,6 +4,7 @@
 // moved far past the window's left edge. Both stop at the paper's edge,
 // where they can be grabbed again.
 #include "GuiDriver.h"
+#include "ScorePagePixels.h"
 
 #include "FixtureNames.h"
 #include "controls/C2_ToolBttns.h"
@@ -22,23 +23,11 @@ namespace {
 
 constexpr int BoxButton = 2, SelectButton = 6;
 
-TFreeDrawList *Drawings(const TScorePageView &v)
-{
-    TPageObject *page = v.Core()->ScoreData()->CurrentPage;
-    return page ? page->FreeDrawList.get() : nullptr;
-}
-
 // The page's paper in page units.
 QRect PaperUnits(const TScorePageView &v)
 {
     const QRect paper = v.PageRect();
     return {v.PagePoint(paper.topLeft()), v.PagePoint(paper.bottomRight())};
-}
-
-QPoint PixelOfUnit(const TScorePageView &v, QPoint unit)
-{
-    const double z = v.Zoom();
-    return {int(unit.x() * z) - int(v.ScrollUnits().x() * z), int(unit.y() * z) - int(v.ScrollUnits().y() * z)};
 }
 
 } // namespace
@@ -56,7 +45,7 @@ TEST_F(TGuiTest, PageObjectsDraggedPastTheScoreWindowStopAtThePapersEdge)
     const QRect paper = PaperUnits(*view);
 
     // A box drawn from the middle of the paper out past the window.
-    const int drawings = Drawings(*view) ? Drawings(*view)->Count() : 0;
+    const int drawings = DrawingCount(*view);
     ClickButton(*form->Grid(pgGraphics), BoxButton);
     ASSERT_EQ(view->ScreenSubInsertMode(), sum_GlobalInsertSymbole);
     const QPoint middle = view->PageRect().center();
@@ -70,7 +59,7 @@ TEST_F(TGuiTest, PageObjectsDraggedPastTheScoreWindowStopAtThePapersEdge)
 
     // Marked with the select button, moved far past the window's left edge.
     ClickButton(*form->Grid(pgGraphics), SelectButton);
-    const QPoint grab = PixelOfUnit(*view, drawn.center());
+    const QPoint grab = PixelOf(*view, drawn.center());
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, grab);
     ASSERT_EQ(view->MarkedObjects().CollectMarkedPageObjects().size(), 1u);
     DragMouse(view, grab, grab - QPoint(view->window()->width() + 5000, 0));

@@ -35,14 +35,6 @@ namespace score_page_objects_gui_test {
 
 namespace {
 
-TFreeDrawList *Drawings(const TScorePageView &v)
-{
-    TPageObject *page = v.Core()->ScoreData()->CurrentPage;
-    return page ? page->FreeDrawList.get() : nullptr;
-}
-
-int DrawingCount(const TScorePageView &v) { return Drawings(v) ? Drawings(v)->Count() : 0; }
-
 void RightClick(QWidget *widget, QPoint at)
 {
     QContextMenuEvent e(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));

@@ -1,11 +1,13 @@
 #pragma once
 // Where the GUI tests click in the score's page view: the pixel a page
-// point is painted on, and a pixel over an object of a kind.
+// point is painted on, a pixel over an object of a kind, and the page's
+// drawn objects.
 
 #include "base/CheckedMath.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/TBarInfoObject.h"
+#include "scorelayout/TFreeDrawMainObject.h"
 #include "scorelayout/TPageLineObject.h"
 #include "scorelayout/TPageLineTrackObject.h"
 #include "scorelayout/TPageList.h"
@@ -18,6 +20,15 @@
 
 #include <algorithm>
 #include <optional>
+
+// The shown page's drawn objects; nullptr without a page.
+inline TFreeDrawList *Drawings(const TScorePageView &view)
+{
+    TPageObject *page = view.Core()->ScoreData()->CurrentPage;
+    return page ? page->FreeDrawList.get() : nullptr;
+}
+
+inline int DrawingCount(const TScorePageView &view) { return Drawings(view) ? Drawings(view)->Count() : 0; }
 
 // The pixel the view paints the page point on.
 inline QPoint PixelOf(const TScorePageView &view, QPoint unit)
