@@ -79,7 +79,7 @@ function(mv_test_code_options target)
   if(MV_LIGHT_BUILD)
     target_compile_options(${target} PRIVATE -O1)
   endif()
-  if(MV_LIGHT_BUILD OR MV_FUZZ)
+  if((MV_LIGHT_BUILD OR MV_FUZZ) AND MV_UNITY_BATCH_SIZE GREATER -1)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MV_UNITY_BATCH_SIZE})
     # In a batch every test file is an included file, so gcc takes a test
     # whose fixture is local to that same file for a header's fault.
