@@ -59,7 +59,7 @@ TFolderTreeModel::TFolderTreeModel(QObject* parent)
       FFolderIcon(ShellPicture(QStringLiteral("BROWSER_FOLDER"))), FWatcher(new QFileSystemWatcher(this)),
       FRereadTimer(new QTimer(this))
 {
-    FRoot->Name = "/";
+    FRoot->Name.push_back('/'); // gcc 12 warns falsely of an overlap in assigning a literal here
     FRoot->Path = RootPath;
     FRereadTimer->setSingleShot(true);
     FRereadTimer->setInterval(RereadDelayMs);
