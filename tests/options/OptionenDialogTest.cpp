@@ -3,6 +3,7 @@
 #include "base/LanguageTexts.h"
 #include "base/PaperTextureFile.h"
 #include "base/SettingIds.h"
+#include "options/OptionWidgets.h"
 #include "options/TOptionPage.h"
 #include "options/TOptionenDialog.h"
 #include "options/TOption_DrumMap_Frame.h"
