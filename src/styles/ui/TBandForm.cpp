@@ -487,6 +487,8 @@ void TBandForm::Tell(int captionId, const std::string &text)
         ShowMessageBox(this, LangText(captionId), QString::fromStdString(text), 0);
 }
 
+void TBandForm::TellUnreadableChord(const std::string &message) { Tell(CaptionInfo, message); }
+
 int TBandForm::AskAppendBars() { return Ask(BandFormCaptionQuestion, BandFormTextAppendBars, BandQuestionBox); }
 
 void TBandForm::PagesChanged()

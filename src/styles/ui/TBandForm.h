@@ -60,6 +60,7 @@ public:
     void AddBandUndo(std::unique_ptr<TUndoBasisObject> step) override;
     int AskAppendBars() override;
     void PagesChanged() override;
+    void TellUnreadableChord(const std::string &message) override;
     void SelectedBarChanged(int32_t barIndex) override;
     void OpenToolPalette(QPoint globalPos) override;
 
