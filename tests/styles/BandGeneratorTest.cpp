@@ -766,6 +766,31 @@ TEST(BandGeneratorRulesTest, ASlashChordInMidBarPlaysItsBass)
     }
 }
 
+// A name the chord names do not read is no rest: the band plays on the
+// chord before it, as a musician reads past a symbol he does not know;
+// "x" alone silences it up to the next chord.
+TEST(BandGeneratorRulesTest, AnUnreadableNameKeepsTheChordBeforeIt)
+{
+    TSongBuilder builder;
+    TTapeSong &song = builder.Song();
+    SlotSheet(song, {{"G7", "", "", ""},
+                     {"Cmaj13#11", "", "", ""},
+                     {"xyz", "", "C/X", ""},
+                     {"C6/9", "", "N.C.", ""},
+                     {"x", "", "", ""},
+                     {"C", "", "", ""}});
+    auto style = OnePatternStyle(1, {{0, 90, 36}, {192, 90, 43}});
+    ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
+    std::map<int32_t, std::set<int>> classesOfBar;
+    for (const TSounding &n : SoundingNotes(song, 3))
+        classesOfBar[n.Tick / 384].insert(n.Key % 12);
+    const std::set<int> g7{7, 2};
+    for (int32_t bar = 0; bar <= 3; ++bar)
+        EXPECT_EQ(classesOfBar[bar], g7) << "bar " << bar + 1;
+    EXPECT_TRUE(classesOfBar[4].empty()) << "x is a rest";
+    EXPECT_EQ(classesOfBar[5], (std::set<int>{0, 7}));
+}
+
 // Every note of the track's parts that sounds across the tick.
 std::vector<TSounding> HeldAcross(TTapeSong &song, int trackNr, int32_t tick)
 {
