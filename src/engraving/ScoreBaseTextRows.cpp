@@ -258,7 +258,7 @@ void TScoreBase::DrawRowEvent(TTextRow& row, int index)
     const int32_t baseY = FBarPass.StaffY + ScoreBaseTextRowsT(row.YOffset * G);
     const bool chordName = !row.Lyrics && IsChordName(t.Text, FBarPass.GermanNames);
     const bool unreadable =
-        !row.Lyrics && FViewMode == vkBandSheet && UnreadableSheetChord(t.Text, FBarPass.GermanNames);
+        !row.Lyrics && !chordName && FViewMode == vkBandSheet && UnreadableSheetChord(t.Text, FBarPass.GermanNames);
     if (unreadable)
         t.Text += UnreadableChordMark;
     if (chordName) {

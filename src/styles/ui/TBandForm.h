@@ -74,6 +74,9 @@ public:
     // The style of the chosen list entry becomes the current band style; a
     // file that cannot be read leaves none, and with tell says so.
     void LoadSelectedStyle(bool tell = false);
+    // The style lists follow the style settings when they changed under
+    // the window.
+    void FollowStyleSettings();
     // The style maker on the chosen style; the band plays the style file
     // again afterwards.
     void OpenStyleMakerOnStyle();

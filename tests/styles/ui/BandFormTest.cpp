@@ -27,6 +27,8 @@
 #include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
 #include "song/TUndoContainer.h"
+#include "actions/UndoCycle.h"
+#include "styles/BandBarActions.h"
 #include "styles/BandFormRules.h"
 #include "styles/TBandClip.h"
 #include "styles/TBandSong.h"
@@ -377,6 +379,44 @@ TEST(BandFormTest, GeneratingMakesPartsOnTheStyleTracksInOneStep)
     for (int i = 0; i < style.Instruments.Count(); ++i)
         parts += rig.Song().Track(i + 2)->PartList ? rig.Song().Track(i + 2)->PartList->Count() : 0;
     EXPECT_GT(parts, 0);
+}
+
+// Undoing a generation with another style gives back that generation's
+// parts and highlights its style in the list again; redo the other way.
+TEST(BandFormTest, UndoingAGenerationChoosesItsStyleAgain)
+{
+    TBandRig rig;
+    rig.Editor().OpenChordEdit(0);
+    rig.Type("C");
+    rig.Type("G");
+    rig.Sheet().GetBar(4)->EndMarks = EndMarkFine;
+    std::vector<std::string> files;
+    for (int row : {2, 3}) {
+        rig.Form->SelectStyle(row);
+        rig.Form->CurrentStyle()->Numerator = 4;
+        rig.Form->CurrentStyle()->Denominator = 4;
+        files.push_back(rig.Form->CurrentStyle()->FileName);
+        rig.Form->Generate();
+    }
+    ASSERT_EQ(rig.Host.Steps.size(), 4u);
+    ASSERT_NE(files[0], files[1]);
+    TUndoAppliers appliers;
+    RegisterBandUndoApplier(appliers);
+    rig.Song().Undo->Push(std::move(rig.Host.Steps.back()));
+    struct TCase {
+        bool undo;
+        int row;
+        std::size_t file;
+    } const cases[] = {{true, 2, 0}, {false, 3, 1}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.undo ? "undo" : "redo");
+        ASSERT_TRUE(RunUndoRedo(rig.Song(), *rig.Song().Undo, c.undo, appliers, false).Ran);
+        rig.Form->RefreshEditor(); // as the song window does after a band step
+        EXPECT_EQ(rig.Form->StyleList->currentRow(), c.row);
+        EXPECT_EQ(rig.Setting(Setting::BandStyleIndex), c.row);
+        ASSERT_NE(rig.Form->CurrentStyle(), nullptr);
+        EXPECT_EQ(rig.Form->CurrentStyle()->FileName, files[c.file]);
+    }
 }
 
 TEST(BandFormTest, EnterStoresTheChordAndMovesOnEscapeAndFocusLossStoreNothing)
