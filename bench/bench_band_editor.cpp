@@ -38,6 +38,7 @@ public:
     void AddBandUndo(std::unique_ptr<TUndoBasisObject> step) override { Steps.push_back(std::move(step)); }
     int AskAppendBars() override { return 7; }
     void PagesChanged() override {}
+    void TellUnreadableChord(const std::string &) override {}
     void SelectedBarChanged(int32_t) override {}
     void OpenToolPalette(QPoint) override {}
     std::vector<std::unique_ptr<TUndoBasisObject>> Steps;

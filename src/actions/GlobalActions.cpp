@@ -516,7 +516,7 @@ std::unique_ptr<TUndoPartObject> TransposePartsRecorded(TTapeSong &song, const s
         // The texts as they were: transposing back spells a chord by the
         // key in force then, so F# could come back as Gb.
         record->AddSaved(TStrCounterColl::CreateCopy(*song.ChordList));
-        TransposeChordTexts(song, ChordKeyRowCode(semitones), 0, true, CurrentChordNameStyle().GermanNames, NoTick);
+        TransposeChordTexts(song, ChordKeyRowCode(semitones), 0, true, ProgramUsesGermanChordNames(), NoTick);
     }
     return record;
 }

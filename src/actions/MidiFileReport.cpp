@@ -20,7 +20,7 @@ bool IsChordName(const std::string &text)
 {
     ChordRecord record;
     std::string name = ChordNameOf(text);
-    return ParseChordName(record, name, CurrentChordNameStyle().GermanNames);
+    return ParseChordName(record, name, ProgramUsesGermanChordNames());
 }
 
 void CountLyric(const std::string &text, TSongTextCounts &c)

@@ -235,7 +235,7 @@ void ApplyPartRecordInfos(TTapeSong &song, TUndoPartObject &record, bool undo)
 {
     if (record.Action == prTransposed) {
         if (record.ChordFlag && !ExchangeChordTexts(song, record))
-            TransposeChordTexts(song, ChordKeyRowCode(-record.Value2), 0, true, CurrentChordNameStyle().GermanNames,
+            TransposeChordTexts(song, ChordKeyRowCode(-record.Value2), 0, true, ProgramUsesGermanChordNames(),
                                 NoTick);
         TransposeAgain(song, record);
         record.Value2 = -record.Value2;

@@ -260,10 +260,8 @@ void TScoreBase::MeasureBars(TQOR_Canvas &canvas, int32_t firstBar, TPageLineObj
     TLineVoices &voices = VoicesOf(line);
     TBarInfoColl &bars = *line.BarInfos;
     const TPrintSectionData &section = *MainSection();
-    const bool chordFont =
-        FSettings ? GetSetting(*FSettings, Setting::ChordSymbolFont) : Setting::ChordSymbolFont.Default;
-    const bool german =
-        FSettings ? GetSetting(*FSettings, Setting::ChordGermanNames) : Setting::ChordGermanNames.Default;
+    const bool chordFont = ChordSymbolFontOn();
+    const bool german = GermanChordNamesOn();
     const int32_t textGap = int32_t(std::trunc(TextGap * FHeaderScale));
     const int32_t chordGap = int32_t(std::trunc(ChordGap * FHeaderScale));
     const int32_t sixtyFourth = TickerResolution().SixtyFourth;

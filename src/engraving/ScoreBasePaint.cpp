@@ -144,9 +144,8 @@ void TScoreBase::PaintPage(TQOR_Canvas &canvas, int32_t xOffset, int32_t yOffset
     pass.FirstLineOfPage = firstLineOfPage;
     pass.Print = print;
     pass.Metafile = metafile;
-    pass.ChordFont = FSettings ? GetSetting(*FSettings, Setting::ChordSymbolFont) : Setting::ChordSymbolFont.Default;
-    pass.GermanNames =
-        FSettings ? GetSetting(*FSettings, Setting::ChordGermanNames) : Setting::ChordGermanNames.Default;
+    pass.ChordFont = ChordSymbolFontOn();
+    pass.GermanNames = GermanChordNamesOn();
     const TColor entryColour = FColorNotes;
     if (svg)
         canvas.BeginGroup(SvgSystemGroup, line.Left + xOffset, line.Top + yOffset, line.Right - line.Left,

@@ -31,6 +31,9 @@ constexpr double ChordCentreShare = 0.18;
 constexpr int SyllableIndent = 4;
 constexpr int MinimumGap = 2;
 constexpr char Joiner = '_';
+// A chord-sheet name the band cannot read: red, with a question mark.
+constexpr TColor UnreadableChordColour = 0x0000C0;
+constexpr char UnreadableChordMark = '?';
 const QString Ellipsis = QString(QChar(0x2026));
 
 // Chord diagrams: the name stands over the grid, the narrow grids ("%"
@@ -119,6 +122,15 @@ bool IsChordName(const std::string& text, bool german)
     std::string name = StripChordVariantSuffix(text);
     ChordRecord record;
     return ParseChordName(record, name, german) && !record.NoChord;
+}
+
+// A chord sheet is all chords: a text of its chord row that does not parse
+// is a name the band cannot read, and says so where it stands.
+bool UnreadableSheetChord(const std::string& text, bool german)
+{
+    std::string name = StripChordVariantSuffix(text);
+    ChordRecord record;
+    return !name.empty() && !ParseChordName(record, name, german);
 }
 
 // The text cut to the width, with an ellipsis where it was cut; empty
@@ -245,6 +257,10 @@ void TScoreBase::DrawRowEvent(TTextRow& row, int index)
     dy = dy ? ScoreBaseTextRowsR(dy * F) : 0;
     const int32_t baseY = FBarPass.StaffY + ScoreBaseTextRowsT(row.YOffset * G);
     const bool chordName = !row.Lyrics && IsChordName(t.Text, FBarPass.GermanNames);
+    const bool unreadable =
+        !row.Lyrics && !chordName && FViewMode == vkBandSheet && UnreadableSheetChord(t.Text, FBarPass.GermanNames);
+    if (unreadable)
+        t.Text += UnreadableChordMark;
     if (chordName) {
         t.Text = TransposeChordText(t.Text, e.Attributes.get(), track.AbsTrans, FBarPass.SharpKey, FBarPass.GermanNames,
                                     false);
@@ -267,8 +283,8 @@ void TScoreBase::DrawRowEvent(TTextRow& row, int index)
         }
     }
     bool hyphens = true;
-    if (chordName)
-        UseChordFont(row, t.Bracketed, colour);
+    if (chordName || unreadable)
+        UseChordFont(row, t.Bracketed, unreadable && !e.Marked ? UnreadableChordColour : colour);
     else if (!row.Lyrics)
         UsePlainRowFont(row, t.Bracketed, colour);
     else
@@ -277,7 +293,7 @@ void TScoreBase::DrawRowEvent(TTextRow& row, int index)
     if (!row.Lyrics) {
         if (FViewMode == vkBandSheet)
             DrawBandCheck(c, e.Tick, x + dx, baseY + dy);
-        DrawChordRowText(row, index, QString::fromStdString(t.Text), x, dx, baseY + dy, chordName);
+        DrawChordRowText(row, index, QString::fromStdString(t.Text), x, dx, baseY + dy, chordName || unreadable);
     } else {
         DrawSyllable(row, index, t.Text, t.Raised, x, dx, baseY + dy, colour, hyphens);
     }

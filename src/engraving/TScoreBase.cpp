@@ -1,6 +1,8 @@
 #include "engraving/TScoreBase.h"
 
+#include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
+#include "base/SettingIds.h"
 #include "scorelayout/ChordNames.h"
 #include "scorelayout/THarmonicaLayout.h"
 #include "scorelayout/TScoreData.h"
@@ -31,6 +33,17 @@ void CheckStaff(int staff)
 TScoreBase::TScoreBase(TScoreBaseView *view) : FGlyphContext(GlyphContextFromProgram()), FView(view) {}
 
 TScoreBase::~TScoreBase() = default;
+
+bool TScoreBase::ChordSymbolFontOn() const
+{
+    TConfigFile *store = FSettings ? FSettings : ProgramSettings.get();
+    return store ? GetSetting(*store, Setting::ChordSymbolFont) : Setting::ChordSymbolFont.Default;
+}
+
+bool TScoreBase::GermanChordNamesOn() const
+{
+    return FSettings ? GetSetting(*FSettings, Setting::ChordGermanNames) : ProgramUsesGermanChordNames();
+}
 
 std::string TScoreBase::GetViewName() const { return FView ? FView->GetViewName() : std::string("NotionsWindow"); }
 

@@ -207,6 +207,10 @@ public:
     void BindLayout(TScoreData *layout, int32_t layoutIndex, uint8_t viewMode, bool proportional);
     void SetReferenceCanvas(TQOR_Canvas *canvas) { FReferenceCanvas = canvas; }
     void SetSettings(TConfigFile *store) { FSettings = store; }
+    // Settings 1726 and 1727 of the store given, else of the program's
+    // settings: a view made without a store still follows the options.
+    bool ChordSymbolFontOn() const;
+    bool GermanChordNamesOn() const;
     TScoreData *GetScoreData() const { return FScoreData; }
     // While set, painting writes what it draws of each staff and bar into
     // the report (owned by the caller).

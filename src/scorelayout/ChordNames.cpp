@@ -201,6 +201,12 @@ TChordNameStyle ChordNameStyleFromSettings(TConfigFile &store)
     return style;
 }
 
+bool ProgramUsesGermanChordNames()
+{
+    return ProgramSettings ? GetSetting(*ProgramSettings, Setting::ChordGermanNames)
+                           : Setting::ChordGermanNames.Default;
+}
+
 void LoadChordNameStyle()
 {
     if (ProgramSettings)
@@ -426,6 +432,24 @@ bool ParseChordName(ChordRecord &record, std::string &text, bool german)
     record.ExtensionCount = uint8_t(std::min(extensions, 4));
     text = rootName;
     return true;
+}
+
+TChordRefusal ChordNameRefusal(const std::string &text, bool german)
+{
+    ChordRecord record;
+    std::string work = text;
+    if (ParseChordName(record, work, german))
+        return TChordRefusal::None;
+    std::string s = text;
+    std::erase_if(s, [](char c) { return c == ' ' || c == '.' || c == '_'; });
+    int semitone = 0;
+    std::string name;
+    if (s.empty() || !RootLetter(s[0], semitone, name))
+        return TChordRefusal::Root;
+    const std::size_t slash = s.find('/');
+    if (slash != std::string::npos && (slash + 1 >= s.size() || !RootLetter(s[slash + 1], semitone, name)))
+        return TChordRefusal::SlashBass;
+    return TChordRefusal::Quality;
 }
 
 void FormatChordName(const ChordRecord &r, std::string &text, bool fontCoded, const TChordNameStyle &style)

@@ -61,6 +61,12 @@ extern const uint8_t KeySpelling[13][12];
 // Returns false when the text is not a chord; the record then has NoChord.
 bool ParseChordName(ChordRecord &record, std::string &text, bool german);
 
+// Why ParseChordName refuses a text: its first character names no root,
+// its slash bass is missing or names no note, or the rest is no quality or
+// extension the names know.  None for a text that parses.
+enum class TChordRefusal { None, Root, SlashBass, Quality };
+TChordRefusal ChordNameRefusal(const std::string &text, bool german);
+
 // The chord-notation choices the formatter follows, and the B/H naming
 // that the parser, the transposer and the XF chord encoder are given.
 struct TChordNameStyle {
@@ -76,6 +82,10 @@ struct TChordNameStyle {
 TChordNameStyle &CurrentChordNameStyle();
 // The style the settings hold; a missing setting is added with its default.
 TChordNameStyle ChordNameStyleFromSettings(TConfigFile &store);
+// Whether chord names call B natural "H": the one B/H setting (1727) that
+// every place reads where a chord name is drawn, typed, played or written;
+// its default without settings.
+bool ProgramUsesGermanChordNames();
 // Copies the program settings into CurrentChordNameStyle(); the program
 // calls it at start and whenever the options change.  Without open
 // settings the style is left as it is.

@@ -14,6 +14,7 @@
 #include "controls/TQORMessageDlg.h"
 #include "devices/TInstrLib.h"
 #include "devices/ui/MidiLibrarySwitch.h"
+#include "scorelayout/ChordNames.h"
 #include "shell/CrashRecovery.h"
 #include "shell/FileDispatch.h"
 #include "shell/NextSongIndex.h"
@@ -644,7 +645,7 @@ bool TMV::SaveSongAs(TTapeSong* song, const std::string& givenName, int kind)
             return false;
         }
         try {
-            SaveSongAsSMFWithDefaults(*song, written, GetSetting(*ProgramSettings, Setting::ChordGermanNames), true);
+            SaveSongAsSMFWithDefaults(*song, written, ProgramUsesGermanChordNames(), true);
         } catch (const EQorError& e) {
             return fail(e);
         }

@@ -22,6 +22,7 @@
 #include "base/SettingIds.h"
 #include "controls/TQORMessageDlg.h"
 #include "engine/TMidiEngine.h"
+#include "scorelayout/ChordNames.h"
 #include "shell/BandSheetHooks.h"
 #include "shell/TMV.h"
 #include "shell/StyleHooks.h"
@@ -209,9 +210,7 @@ void TSongForm::ScanGuitarChords()
     TGitiScanDlg dialog(this);
     if (!RunSongDialog(dialog) || !HasChordTexts(*FSong))
         return;
-    const bool german =
-        ProgramSettings ? ProgramSettings->GetBoolean(Setting::ChordGermanNames.Id, Setting::ChordGermanNames.Default)
-                        : Setting::ChordGermanNames.Default;
+    const bool german = ProgramUsesGermanChordNames();
     const std::string library = ProgramSettings ? ProgramSettings->GetString(Setting::GuitarChordLibrary.Id,
                                                                              Setting::GuitarChordLibrary.Default)
                                                 : std::string(Setting::GuitarChordLibrary.Default);

@@ -199,6 +199,9 @@ public:
     TOwnedObject ChordSheet;                       // the accompaniment's chord sheet, may be none
     std::string ChordSheetName;
     bool ChordSheetFromFile = false;
+    // The band style file the accompaniment was last generated with; kept
+    // in memory, so that undoing a generation chooses its style again.
+    std::string BandStyleFile;
     bool KuveloSong = false;
     std::string SongFolder = "C:\\";
     int32_t MixerExtraCtrl = 255;

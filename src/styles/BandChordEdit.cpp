@@ -1,5 +1,7 @@
 #include "styles/BandChordEdit.h"
 
+#include "base/LanguageTexts.h"
+#include "base/TextMarks.h"
 #include "scorelayout/ChordNames.h"
 #include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
@@ -10,11 +12,19 @@
 #include "styles/TBandSong.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
 constexpr int QuarterDenominator = 4;
 constexpr char GuitarCodeMark = '@';
+// "The band cannot read the chord name ...", and the reasons why.
+constexpr int UnreadableChordText = 16240;
+constexpr int RefusedRootText = 16241;
+constexpr int RefusedSlashBassText = 16242;
+constexpr int RefusedQualityText = 16243;
+constexpr char LineBreakMark = '#';
+constexpr std::string_view SharpSign = "\u266F";
 
 bool CompoundNumerator(int numerator) { return numerator == 3 || numerator == 6 || numerator == 9 || numerator == 12; }
 
@@ -109,6 +119,24 @@ std::string NormaliseChordText(const std::string &text, bool german, bool chordF
         return text;
     FormatChordName(record, work, chordFont);
     return work;
+}
+
+std::string UnreadableChordMessage(const std::string &text, bool german)
+{
+    int reason = 0;
+    switch (ChordNameRefusal(text, german)) {
+    case TChordRefusal::None: return {};
+    case TChordRefusal::Root: reason = RefusedRootText; break;
+    case TChordRefusal::SlashBass: reason = RefusedSlashBassText; break;
+    case TChordRefusal::Quality: reason = RefusedQualityText; break;
+    }
+    // "#" parts the message's lines: a sharp of the name is shown as the
+    // sharp sign.
+    std::string shown;
+    for (char c : text)
+        shown += c == LineBreakMark ? std::string(SharpSign) : std::string(1, c);
+    return FillXxxMarkers(GetLangTextOrMarker(UnreadableChordText), {shown}) + LineBreakMark +
+           GetLangTextOrMarker(reason);
 }
 
 std::unique_ptr<TUndoBasisObject> StoreSheetChord(TTapeSong &song, int32_t tick, const std::string &text,

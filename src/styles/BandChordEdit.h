@@ -38,6 +38,10 @@ int32_t NextChordEditTick(const TTaktArtListe &meters, int32_t tick);
 // The typed text as the chord formatter writes it back (a text it cannot
 // parse stays as written).
 std::string NormaliseChordText(const std::string &text, bool german, bool chordFont);
+// What the user is told of a chord name the band cannot read: the name,
+// that the chord before it plays on, and why the name is not read ("#"
+// begins the second line); empty for a name that reads.
+std::string UnreadableChordMessage(const std::string &text, bool german);
 // Stores the text and mask in the slot at the tick; nullptr when the tick is
 // off the sheet or the slot holds them already.
 std::unique_ptr<TUndoBasisObject> StoreSheetChord(TTapeSong &song, int32_t tick, const std::string &text,

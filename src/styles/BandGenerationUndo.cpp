@@ -1,5 +1,9 @@
 #include "styles/BandGenerationUndo.h"
 
+#include "base/ProgramSettings.h"
+#include "base/SettingIds.h"
+#include "base/TConfigFile.h"
+#include "base/TStyleDir.h"
 #include "song/TPart.h"
 #include "song/TStrCounterColl.h"
 #include "song/TTapeSong.h"
@@ -26,13 +30,29 @@ std::unique_ptr<TTrackHeader> TrackCopy(const TTrackHeader &track, int trackNr)
     return copy;
 }
 
+// The band window's style choice (settings 5001 and 5002) goes to the
+// style file, when the style list holds it.
+void ChooseStyleFile(const std::string &path)
+{
+    if (path.empty() || !ProgramSettings)
+        return;
+    const TStyleLinkList &links = StyleLinkList();
+    for (int folder = 0; folder < links.Count(); ++folder)
+        for (int row = 0; row < links[folder]->Count(); ++row)
+            if ((*links[folder])[row]->Path == path) {
+                ProgramSettings->SetInteger(Setting::BandStyleFolder.Id, folder);
+                ProgramSettings->SetInteger(Setting::BandStyleIndex.Id, row);
+                return;
+            }
+}
+
 } // namespace
 
 TBandGenerationState::TBandGenerationState(TTapeSong &song, int instruments)
     : FFirstTrack(FirstStyleTrack), FChords(TStrCounterColl::CreateCopy(*song.ChordList)),
       FStruct(std::make_unique<TBandStructCollection>()), FBeatStyle(song.BeatStyle),
       FLoopStart(song.ViewBlock.LoopStart), FLoopEnd(song.ViewBlock.LoopEnd), FLoopMode(song.ViewBlock.LoopMode),
-      FStartTempo(song.TempoAtTick(0))
+      FStartTempo(song.TempoAtTick(0)), FStyleFile(song.BandStyleFile)
 {
     for (int nr = FFirstTrack; nr < FFirstTrack + instruments && TTapeSong::ValidTrack(nr); ++nr)
         FTracks.push_back(TrackCopy(*song.Track(nr), nr));
@@ -69,6 +89,8 @@ void TBandGenerationState::Exchange(TTapeSong &song)
     const int32_t tempo = song.TempoAtTick(0);
     SetSongStartTempo(song, FStartTempo);
     FStartTempo = tempo;
+    std::swap(song.BandStyleFile, FStyleFile);
+    ChooseStyleFile(song.BandStyleFile);
     if (TBandSong *sheet = ChordSheetOf(song))
         for (int i = 0; i < std::min(sheet->Bars.Count(), int(FSheetMarks.size())); ++i) {
             TBandBar &bar = *sheet->Bars.Items(i);
@@ -82,6 +104,7 @@ std::unique_ptr<TUndoBasisObject> DoBandGenerateArrangement(TTapeSong &song, con
 {
     auto state = std::make_unique<TBandGenerationState>(song, style.Instruments.Count());
     result = BandGenerateArrangement(song, style, form, random);
+    song.BandStyleFile = style.FileName;
     auto step = TUndoBasisObject::CreateStep(BandGenerateText);
     auto record = std::make_unique<TUndoBasisObject>(BandGenerateText, 0, ukBand);
     record->AddRecord(TUndoBandObject::CreateWithObject(0, biGeneration, form, TOwnedObject::Own(std::move(state))));

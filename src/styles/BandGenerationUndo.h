@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class TStrCounterColl;
@@ -39,6 +40,7 @@ private:
     int32_t FLoopMode = 0;
     int32_t FStartTempo = 0;
     std::vector<std::pair<uint8_t, uint8_t>> FSheetMarks; // start marks, section
+    std::string FStyleFile;
 };
 
 // Runs the generator and returns the step that takes it back (with the

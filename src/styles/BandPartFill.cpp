@@ -32,6 +32,7 @@ struct TSlotChord {
     std::string Name;
     uint16_t Mask = AllInstrumentsMask;
     int Function = 0;
+    bool Readable = false; // the name reads as a chord (or as "x")
 };
 using TChordBar = std::array<TSlotChord, ChordSlotsPerBar>;
 
@@ -57,6 +58,7 @@ struct TSegment {
     ChordRecord Next;
     bool CurrentIsX = false;
     bool ChordStarts = false; // the current chord begins here
+    bool NewBass = false;     // ... on another bass note than the chord before
 
     int32_t From() const { return FirstBeat * Step; }
     int32_t To() const { return std::min((FirstBeat + Length) * Step, BarLength); }
@@ -101,15 +103,25 @@ int FoldKey(int key)
     return key;
 }
 
-ChordRecord ParseSlot(const TSlotChord &slot, bool *parsed = nullptr)
+ChordRecord ParseSlot(const TSlotChord &slot)
 {
     ChordRecord chord;
     std::string text = slot.Name;
-    const bool ok = ParseChordName(chord, text, ProgramUsesGermanChordNames());
-    if (parsed)
-        *parsed = ok;
+    ParseChordName(chord, text, ProgramUsesGermanChordNames());
     chord.ScaleKind = uint8_t(slot.Function);
     return chord;
+}
+
+// Whether the band can play the slot's chord: a name the chord names read.
+// A name they refuse is no chord to play, nor a rest: the chord before it
+// goes on, as a musician reads past a symbol he does not know.
+bool ReadsAsChord(const std::string &name)
+{
+    if (name.empty())
+        return false;
+    ChordRecord chord;
+    std::string text = name;
+    return ParseChordName(chord, text, ProgramUsesGermanChordNames());
 }
 
 ChordRecord NoChordCopy(const ChordRecord &chord)
@@ -407,6 +419,7 @@ std::vector<TChordBar> BuildPartChordBars(TTapeSong &song, const TPart &part)
             slot.Name = i == 0 && j == 0 ? TextAtTick(*song.ChordList, tick) : TextExactlyAtTick(*song.ChordList, tick);
             if (slot.Name.size() > std::size_t(ChordNameMaxLength))
                 slot.Name.resize(std::size_t(ChordNameMaxLength));
+            slot.Readable = ReadsAsChord(slot.Name);
             if (!slot.Name.empty() && sheetBar)
                 slot.Mask = sheetBar->Slots[std::size_t(j)].InstrumentMask;
         }
@@ -486,6 +499,46 @@ int32_t FirstNoteTick(const std::vector<TPatternNote> &notes)
     return first;
 }
 
+constexpr int FifthAboveRoot = 7;
+
+bool AgainstCurrentChord(const TPatternNote &n, int32_t from, int32_t to, int32_t factor)
+{
+    const int32_t start = n.Tick * factor;
+    return start >= from && start < to && n.End >= 0 && ((n.Flags >> NoteFlagNextChord) & 1) == 0;
+}
+
+// The segment's first note against the current chord, or none.
+const TPatternNote *FirstCurrentNote(const std::vector<TPatternNote> &notes, int32_t from, int32_t to,
+                                     int32_t factor)
+{
+    const TPatternNote *first = nullptr;
+    for (const TPatternNote &n : notes)
+        if (AgainstCurrentChord(n, from, to, factor) && (!first || n.Tick < first->Tick))
+            first = &n;
+    return first;
+}
+
+// Whether the segment's line plays only roots and fifths.
+bool RootFifthLine(const std::vector<TPatternNote> &notes, int32_t from, int32_t to, int32_t factor)
+{
+    return std::all_of(notes.begin(), notes.end(), [&](const TPatternNote &n) {
+        const int pc = PitchClassOf(n.Key);
+        return !AgainstCurrentChord(n, from, to, factor) ||
+               (((n.Flags >> NoteFlagFixedKey) & 1) == 0 && (pc == 0 || pc == FifthAboveRoot));
+    });
+}
+
+// A root-fifth line turned round: the fifth becomes the root a fifth below
+// it, the root the fifth a fourth below it, so the line keeps its shape.
+int SwapRootAndFifth(int key)
+{
+    switch (PitchClassOf(key)) {
+    case FifthAboveRoot: return key - FifthAboveRoot;
+    case 0: return key - (Octave - FifthAboveRoot);
+    default: return key;
+    }
+}
+
 void GenerateSegment(TBandFillRun &run, const TSegment &seg, const TPattern &pattern, const TStyleInstr &instr,
                      bool chordInstrument, TGenInfo &info, TGenNotes &notes, TPart &part)
 {
@@ -506,18 +559,28 @@ void GenerateSegment(TBandFillRun &run, const TSegment &seg, const TPattern &pat
     std::array<int, 2> bassRoot{};
     std::array<bool, 2> bassPlaced{};
     // The bass note a slash chord names is the first one the bass plays
-    // over it, whatever tone the pattern starts on.
-    bool slashBassDue = seg.ChordStarts && !seg.Current.BassName.empty();
+    // over it, whatever tone the pattern starts on; so is the root of a new
+    // chord.  An alternating line that starts this bar on the fifth swaps
+    // root and fifth, so that it still alternates from the root.
+    const bool newBass = seg.ChordStarts && (seg.NewBass || !seg.Current.BassName.empty());
+    bool slashBassDue = newBass;
+    const TPatternNote *first =
+        chordInstrument || !newBass ? nullptr : FirstCurrentNote(patternNotes, from, to, run.TickFactor);
+    const bool swapFifth = first && seg.Current.BassName.empty() && PitchClassOf(first->Key) == FifthAboveRoot &&
+                           RootFifthLine(patternNotes, from, to, run.TickFactor);
     for (const TPatternNote &note : patternNotes) {
         int32_t start = note.Tick * run.TickFactor;
         if (start < from || start >= to || note.End < 0)
             continue;
+        // An approach to the next chord that falls where a new chord
+        // begins gives way to that chord's bass.
+        const bool onNewBass = newBass && !chordInstrument && start == from;
         int32_t end = std::max(note.End * run.TickFactor, start + 1);
         if (shift != 0) {
             start += shift;
             end = std::max(start + 1, std::min(end + shift, seg.To() - 1));
         }
-        const bool useNext = ((note.Flags >> NoteFlagNextChord) & 1) != 0;
+        const bool useNext = ((note.Flags >> NoteFlagNextChord) & 1) != 0 && !onNewBass;
         const bool unmapped = ((note.Flags >> NoteFlagFixedKey) & 1) != 0;
         const ChordRecord &chord = useNext ? seg.Next : seg.Current;
         const bool tied = ((note.Flags >> NoteFlagTie) & 1) != 0;
@@ -538,14 +601,15 @@ void GenerateSegment(TBandFillRun &run, const TSegment &seg, const TPattern &pat
             info.LastNote = key;
         } else {
             const std::size_t which = useNext ? 1 : 0;
+            const int patternKey = !useNext && swapFifth && !unmapped ? SwapRootAndFifth(note.Key) : note.Key;
             int offset = 0;
             if (!useNext && slashBassDue) {
-                offset = note.Key - PitchClassOf(note.Key) - rootC + ChordBassInterval(chord);
+                offset = patternKey - PitchClassOf(patternKey) - rootC + ChordBassInterval(chord);
                 slashBassDue = false;
             } else {
                 // An unmapped step (a chromatic approach) leads to the bass
                 // note the chord stands on, its slash bass when it has one.
-                offset = unmapped ? note.Key - rootC + ChordBassInterval(chord) : MapBassNote(note.Key, chord) - rootC;
+                offset = unmapped ? patternKey - rootC + ChordBassInterval(chord) : MapBassNote(patternKey, chord) - rootC;
             }
             if (!bassPlaced[which]) {
                 bassRoot[which] = PlaceBassRoot(chord, info, offset);
@@ -604,6 +668,7 @@ void TBandFillRun::FillInstrumentPart(TPart &part, int variant, int instrument, 
     ChordRecord lastNamed;
     bool chordSeen = false;
     bool lastNamedSilent = false;
+    int lastBassClass = -1;
     const int count = int(bars.size());
     for (int i = 0; i < count; ++i) {
         const TChordBar &bar = bars[std::size_t(i)];
@@ -617,11 +682,11 @@ void TBandFillRun::FillInstrumentPart(TPart &part, int variant, int instrument, 
         seg.Variation = VariationOfVariant(variant);
         const int barPosition = InstrumentPosition(variant, i, count, seg.Variation);
         for (int b = 1; b <= grid.Beats;) {
-            const bool named = b <= grid.Slots && !bar[std::size_t(b - 1)].Name.empty();
+            const bool named = b <= grid.Slots && bar[std::size_t(b - 1)].Readable;
             // The chord lasts to the next named slot, the last one to the
             // bar's end.
             int next = b + 1;
-            while (next <= grid.Slots && bar[std::size_t(next - 1)].Name.empty())
+            while (next <= grid.Slots && !bar[std::size_t(next - 1)].Readable)
                 ++next;
             int length = (next <= grid.Slots ? next : grid.Beats + 1) - b;
             if (grid.Slots >= 3) {
@@ -630,18 +695,23 @@ void TBandFillRun::FillInstrumentPart(TPart &part, int variant, int instrument, 
                 else if (length == 3)
                     length = b == 1 ? (grid.Beats == 3 ? 3 : 2) : 1;
             }
-            bool parsed = false;
-            seg.Current = named ? ParseSlot(bar[std::size_t(b - 1)], &parsed) : NoChordCopy(lastNamed);
-            // "x" and texts that are no chord are silent up to the next chord.
+            seg.Current = named ? ParseSlot(bar[std::size_t(b - 1)]) : NoChordCopy(lastNamed);
+            // "x" is silent up to the next chord.
             if (named)
-                lastNamedSilent = bar[std::size_t(b - 1)].Name == "x" || !parsed;
+                lastNamedSilent = bar[std::size_t(b - 1)].Name == "x";
             seg.CurrentIsX = lastNamedSilent;
             seg.ChordStarts = named;
+            seg.NewBass = false;
+            if (named) {
+                const int bassClass = PitchClassOf(ChordRootClass(seg.Current) + ChordBassInterval(seg.Current));
+                seg.NewBass = bassClass != lastBassClass;
+                lastBassClass = bassClass;
+            }
             const int after = b + length;
             const TSlotChord *nextSlot = after <= grid.Slots ? &bar[std::size_t(after - 1)]
                                          : after > grid.Beats ? &nextBar[0]
                                                               : nullptr;
-            seg.Next = nextSlot && !nextSlot->Name.empty() ? ParseSlot(*nextSlot) : NoChordCopy(seg.Current);
+            seg.Next = nextSlot && nextSlot->Readable ? ParseSlot(*nextSlot) : NoChordCopy(seg.Current);
             if (named) {
                 chordSeen = true;
                 lastNamed = seg.Current;

@@ -1,8 +1,5 @@
 #include "styles/ChordNoteMapping.h"
 
-#include "base/ProgramSettings.h"
-#include "base/SettingIds.h"
-#include "base/TConfigFile.h"
 #include "scorelayout/ChordNames.h"
 
 #include <algorithm>
@@ -115,9 +112,3 @@ bool IsChordTone(const ChordRecord &chord, int key)
 int ChordRootClass(const ChordRecord &chord) { return PitchClass(chord.Root); }
 
 int ChordBassClass(const ChordRecord &chord) { return PitchClass(chord.Bass); }
-
-bool ProgramUsesGermanChordNames()
-{
-    return ProgramSettings ? GetSetting(*ProgramSettings, Setting::ChordGermanNames)
-                           : Setting::ChordGermanNames.Default;
-}

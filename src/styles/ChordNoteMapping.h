@@ -35,6 +35,3 @@ void AppendChordTensions(const ChordRecord &chord, std::vector<int> &tones);
 // sixth or seventh, the named tensions and the slash bass.
 bool IsChordTone(const ChordRecord &chord, int key);
 
-// Whether chord names call B natural "H" (setting 1727; its default without
-// settings).
-bool ProgramUsesGermanChordNames();

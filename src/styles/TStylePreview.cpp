@@ -1,5 +1,6 @@
 #include "styles/TStylePreview.h"
 
+#include "scorelayout/ChordNames.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
 #include "styles/ChordNoteMapping.h"

@@ -141,6 +141,26 @@ TEST(ChordNames, RejectsBrokenChordsAsNoChord)
     }
 }
 
+// Why a name is refused, for the message that tells the user: the common
+// lead-sheet names the grammar does not read among them.
+TEST(ChordNames, RefusalsSayWhyANameIsNotRead)
+{
+    struct TCase {
+        const char *text;
+        TChordRefusal why;
+    } const cases[] = {
+        {"C", TChordRefusal::None},         {"x", TChordRefusal::None},          {"", TChordRefusal::None},
+        {"Bb/D", TChordRefusal::None},      {"xyz", TChordRefusal::Root},        {"N.C.", TChordRefusal::Root},
+        {"?", TChordRefusal::Root},         {"C/", TChordRefusal::SlashBass},    {"C/X", TChordRefusal::SlashBass},
+        {"Am/7", TChordRefusal::SlashBass}, {"Cmaj13#11", TChordRefusal::Quality}, {"C6/9", TChordRefusal::SlashBass},
+        {"C13#11", TChordRefusal::Quality}, {"Cadd2", TChordRefusal::Quality}, {"Cm7b9", TChordRefusal::Quality},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ChordNameRefusal(c.text, true), c.why);
+    }
+}
+
 TEST(ChordNames, SpellsInTheChosenNotation)
 {
     TChordNameStyle plain;

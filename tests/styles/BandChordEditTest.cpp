@@ -1,7 +1,10 @@
 #include "styles/BandChordEdit.h"
 
 #include "SongBuilder.h"
+#include "base/LanguageTexts.h"
 #include "base/QorStream.h"
+#include "base/SettingIds.h"
+#include "base/TConfigFile.h"
 #include "song/TTaktArtListe.h"
 #include "song/TUndoContainer.h"
 #include "styles/BandBarActions.h"
@@ -168,6 +171,36 @@ TEST(BandChordEditTest, TypedChordsAreWrittenBackByTheFormatter)
     EXPECT_EQ(NormaliseChordText("", false, false), "");
     // A text that is no chord stays as typed.
     EXPECT_EQ(NormaliseChordText("Refrain!", false, false), "Refrain!");
+}
+
+// A name the band cannot read is told by name, with its reason on a second
+// line, in both languages; one it reads, or "x", is not told.
+TEST(BandChordEditTest, AnUnreadableNameIsToldWithItsReason)
+{
+    constexpr int Root = 16241, SlashBass = 16242, Quality = 16243;
+    const std::pair<const char *, int> cases[] = {{"xyz", Root}, {"N.C.", Root}, {"C/X", SlashBass},
+                                                  {"C/", SlashBass}, {"Cmaj13#11", Quality}};
+    for (const char *file : {"s_mv_d.cfd", "s_mv_gb.cfd"}) {
+        SCOPED_TRACE(file);
+        LanguageTexts =
+            std::make_unique<TConfigFile>(std::string(MV_BINARY_DIR) + "/data/lang/" + file, LanguageStoreVersion);
+        LanguageTexts->Load();
+        for (const auto &[text, reason] : cases) {
+            SCOPED_TRACE(text);
+            const std::string message = UnreadableChordMessage(text, true);
+            const std::size_t line = message.find('#');
+            ASSERT_NE(line, std::string::npos) << message;
+            std::string shown = text;
+            if (const std::size_t sharp = shown.find('#'); sharp != std::string::npos)
+                shown.replace(sharp, 1, "\u266F");
+            EXPECT_NE(message.substr(0, line).find("\"" + shown + "\""), std::string::npos) << message;
+            EXPECT_EQ(message.substr(line + 1), GetLangTextOrMarker(reason));
+            EXPECT_EQ(message.find(MissingTextMarker), std::string::npos) << message;
+        }
+        for (const char *text : {"C7", "x", "G/H", ""})
+            EXPECT_EQ(UnreadableChordMessage(text, true), "") << text;
+    }
+    LanguageTexts.reset();
 }
 
 TEST(BandChordEditTest, TheLastBarIsFoundAndFourBarsAppended)

@@ -766,6 +766,57 @@ TEST(BandGeneratorRulesTest, ASlashChordInMidBarPlaysItsBass)
     }
 }
 
+// A name the chord names do not read is no rest: the band plays on the
+// chord before it, as a musician reads past a symbol he does not know;
+// "x" alone silences it up to the next chord.
+TEST(BandGeneratorRulesTest, AnUnreadableNameKeepsTheChordBeforeIt)
+{
+    TSongBuilder builder;
+    TTapeSong &song = builder.Song();
+    SlotSheet(song, {{"G7", "", "", ""},
+                     {"Cmaj13#11", "", "", ""},
+                     {"xyz", "", "C/X", ""},
+                     {"C6/9", "", "N.C.", ""},
+                     {"x", "", "", ""},
+                     {"C", "", "", ""}});
+    auto style = OnePatternStyle(1, {{0, 90, 36}, {192, 90, 43}});
+    ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
+    std::map<int32_t, std::set<int>> classesOfBar;
+    for (const TSounding &n : SoundingNotes(song, 3))
+        classesOfBar[n.Tick / 384].insert(n.Key % 12);
+    const std::set<int> g7{7, 2};
+    for (int32_t bar = 0; bar <= 3; ++bar)
+        EXPECT_EQ(classesOfBar[bar], g7) << "bar " << bar + 1;
+    EXPECT_TRUE(classesOfBar[4].empty()) << "x is a rest";
+    EXPECT_EQ(classesOfBar[5], (std::set<int>{0, 7}));
+}
+
+// The accompaniment ends with the sheet: its last bar plays too, in every
+// form, also on a sheet longer than the song's bars.
+TEST(BandGeneratorRulesTest, TheLastBarOfTheSheetIsPlayed)
+{
+    for (int bars : {16, 36, 48}) {
+        for (int form : {bfA, bfB, bfAB, bfABA}) {
+            SCOPED_TRACE(std::to_string(bars) + " bars, form " + std::to_string(form));
+            TSongBuilder builder;
+            TTapeSong &song = builder.Song();
+            std::vector<std::array<const char *, 4>> sheet(std::size_t(bars), {"C", "", "", ""});
+            sheet.back() = {"G", "", "", ""};
+            SlotSheet(song, sheet);
+            auto style = OnePatternStyle(1, {{0, 90, 36}, {192, 90, 43}});
+            ASSERT_EQ(BandGenerateArrangement(song, *style, form, FirstChoice()).Error, 0);
+            const std::vector<TSounding> notes = SoundingNotes(song, 3);
+            ASSERT_FALSE(notes.empty());
+            const int32_t lastBar = notes.back().Tick / 384;
+            int32_t end = 0;
+            for (const auto &part : *song.Track(3)->PartList)
+                end = std::max(end, part->PartEnd);
+            EXPECT_EQ(lastBar, end / 384) << "the last bar of the parts sounds";
+            EXPECT_EQ(notes.back().Key % 12, 2) << "the G of the last bar, on its fifth";
+        }
+    }
+}
+
 // Every note of the track's parts that sounds across the tick.
 std::vector<TSounding> HeldAcross(TTapeSong &song, int trackNr, int32_t tick)
 {

@@ -31,6 +31,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace shipped_band_styles_test {
 
@@ -491,6 +492,60 @@ TEST(ShippedBandStylesTest, EveryChordChangeOfEveryListenFileIsHeard)
         EXPECT_EQ(offHalf, 0) << "chords off the bar's start and middle";
     }
     EXPECT_GT(changes, 70 * 100);
+    SetDeviceLibrary(std::move(saved));
+    TickerResolution().SetResolution(savedResolution);
+}
+
+// A new chord on another bass note starts on its root, or on its slash
+// bass: an alternating line alternates within the chord, whatever bar the
+// chord falls in.  A note a little before the beat that already plays the
+// new bass (an anticipation, as in a tumbao) is the style's own.  At most
+// one change in eight may start elsewhere (a walk or an approach).
+TEST(ShippedBandStylesTest, EveryNewChordStartsOnItsBassNote)
+{
+    constexpr int MaxElsewherePercent = 12;
+    const uint16_t savedResolution = TickerResolution().Resolution;
+    std::unique_ptr<TInstrLib> saved = SetDeviceLibrary(GeneralMidiLibrary());
+    for (const TLoadedStyle &shipped : Shipped()) {
+        SCOPED_TRACE(shipped.Path);
+        const TStyleObject &style = *shipped.Style;
+        const std::unique_ptr<TTapeSong> song = GenerateStyleListenSong(style);
+        const int32_t quarter = song->ppQTickerRes;
+        for (int i = 0; i < style.Instruments.Count(); ++i) {
+            if (!style.Instruments[i]->Active || style.Instruments[i]->GeneratorType != gtBass)
+                continue;
+            const std::vector<TSongNote> notes = TrackNotes(*song->Track(i + 2));
+            int changes = 0, elsewhere = 0, before = -1;
+            std::string missed;
+            for (const auto &chord : *song->ChordList) {
+                const int bass = DemoChordBass(chord->Text);
+                const int32_t change = chord->Tick;
+                if (std::exchange(before, bass) == bass)
+                    continue;
+                // The note that sounds the change: struck on it or just after
+                // it, or struck a little before it and sounding on.
+                const TSongNote *sounding = nullptr;
+                for (const TSongNote &n : notes) {
+                    const bool anticipated = n.Start < change && n.Start >= change - quarter / 2 && n.End > change;
+                    const bool struck = n.Start >= change && n.Start < change + quarter / 2;
+                    if ((anticipated || struck) && (!sounding || sounding->Start < change)) {
+                        sounding = &n;
+                        if (struck)
+                            break;
+                    }
+                }
+                if (!sounding)
+                    continue; // a rest is the style's
+                ++changes;
+                if (sounding->Key % 12 != bass) {
+                    ++elsewhere;
+                    missed += " " + chord->Text + "@" + std::to_string(change) + ":" + std::to_string(sounding->Key);
+                }
+            }
+            EXPECT_LE(elsewhere * 100, MaxElsewherePercent * changes)
+                << style.Instruments[i]->Name << ": " << elsewhere << " of " << changes << missed;
+        }
+    }
     SetDeviceLibrary(std::move(saved));
     TickerResolution().SetResolution(savedResolution);
 }

@@ -218,7 +218,7 @@ void TFreeDrawPainter::PaintChordName(const TFreeDrawGuitarObject &guitar, const
         return;
     ChordRecord record;
     std::string text = guitar.GetChordText();
-    if (text.empty() || !ParseChordName(record, text, true))
+    if (text.empty() || !ParseChordName(record, text, ProgramUsesGermanChordNames()))
         return;
     FormatChordName(record, text, true);
     if (text.empty())

@@ -3,12 +3,11 @@
 #include "styles/TChordData.h"
 
 #include "base/CheckedMath.h"
-#include "base/ProgramSettings.h"
-#include "base/SettingIds.h"
 #include "controls/TQORMessageDlg.h"
 #include "engraving/TScoreBase.h"
 #include "scoreeditor/ui/PaperTexture.h"
 #include "scoreeditor/ui/TScoreEditor.h"
+#include "scorelayout/ChordNames.h"
 #include "scorelayout/TBarInfoColl.h"
 #include "scorelayout/TPageLineObject.h"
 #include "scorelayout/TPageLineTrackObject.h"
@@ -63,16 +62,12 @@ TPrintPageSetup ScreenSetup()
     return setup;
 }
 
-bool ReadBool(const TBoolSetting &s) { return ProgramSettings ? GetSetting(*ProgramSettings, s) : s.Default; }
-
 } // namespace
 
 TBandEditor::TBandEditor(QWidget *parent, TBandEditorHost &host) : QWidget(parent), FHost(host)
 {
     setObjectName("BandEditor");
     setFocusPolicy(Qt::ClickFocus);
-    FUseChordFont = ReadBool(Setting::ChordSymbolFont);
-    FGermanH = ReadBool(Setting::ChordGermanNames);
     FPaper = LoadPaperTexture();
     FChordEdit = new QLineEdit(this);
     FChordEdit->setObjectName("ChordEdit");
@@ -494,11 +489,17 @@ void TBandEditor::CommitChordEdit()
         return;
     if (FEditTick < 0)
         FEditTick = FLastEditTick;
-    const std::string text = NormaliseChordText(FChordEdit->text().trimmed().toStdString(), FGermanH, false);
+    // The B/H naming is read as the chord is stored: the options may have
+    // changed since the editor was made.
+    const bool german = ProgramUsesGermanChordNames();
+    const std::string text = NormaliseChordText(FChordEdit->text().trimmed().toStdString(), german, false);
     if (FEditTick >= 0) {
         if (auto step = StoreSheetChord(*FSong, FEditTick, text, FEditMask)) {
             FHost.AddBandUndo(std::move(step));
             RebuildFromSheet();
+            // Said once, as the name is stored; the sheet marks it after.
+            if (const std::string why = UnreadableChordMessage(text, german); !why.empty())
+                FHost.TellUnreadableChord(why);
         }
     }
     if (FEditTick >= 0 && TickInLastSheetBar(*FSong, FEditTick)) {

@@ -36,6 +36,9 @@ public:
     // The question of the last bar (Yes/No/Cancel): the message box result.
     virtual int AskAppendBars() = 0;
     virtual void PagesChanged() = 0;
+    // A stored chord name the band cannot read: what and why (two lines
+    // parted by "#").
+    virtual void TellUnreadableChord(const std::string &message) = 0;
     // The single selected bar (0-based), -1 for none or several.
     virtual void SelectedBarChanged(int32_t barIndex) = 0;
     virtual void OpenToolPalette(QPoint globalPos) = 0;
@@ -154,7 +157,5 @@ private:
     int32_t FEditTick = -1;
     int32_t FLastEditTick = -1;
     uint16_t FEditMask = 31;
-    bool FUseChordFont = true;
-    bool FGermanH = true;
     QRect FPlayCursor{-1, 0, 0, 0};
 };

@@ -303,6 +303,16 @@ void TBandForm::FillStyles()
     FitHalfWidth();
 }
 
+void TBandForm::FollowStyleSettings()
+{
+    // An undone or redone generation chooses its own style again.
+    if (ReadInt(Setting::BandStyleFolder) == StyleDirCombo->currentIndex() &&
+        ReadInt(Setting::BandStyleIndex) == StyleList->currentRow())
+        return;
+    FillFolders();
+    LoadSelectedStyle();
+}
+
 void TBandForm::SelectFolder(int index)
 {
     WriteInt(Setting::BandStyleFolder, index);
@@ -429,6 +439,7 @@ void TBandForm::EndPrinting() { Editor()->EndPrinting(); }
 
 void TBandForm::RefreshEditor()
 {
+    FollowStyleSettings();
     Editor()->RebuildFromSheet();
     EditForm->ResetScrollBar();
     UpdateToolPalette(Editor()->SelectedBar());
@@ -486,6 +497,8 @@ void TBandForm::Tell(int captionId, const std::string &text)
     else
         ShowMessageBox(this, LangText(captionId), QString::fromStdString(text), 0);
 }
+
+void TBandForm::TellUnreadableChord(const std::string &message) { Tell(CaptionInfo, message); }
 
 int TBandForm::AskAppendBars() { return Ask(BandFormCaptionQuestion, BandFormTextAppendBars, BandQuestionBox); }
 

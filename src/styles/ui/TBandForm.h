@@ -60,6 +60,7 @@ public:
     void AddBandUndo(std::unique_ptr<TUndoBasisObject> step) override;
     int AskAppendBars() override;
     void PagesChanged() override;
+    void TellUnreadableChord(const std::string &message) override;
     void SelectedBarChanged(int32_t barIndex) override;
     void OpenToolPalette(QPoint globalPos) override;
 
@@ -73,6 +74,9 @@ public:
     // The style of the chosen list entry becomes the current band style; a
     // file that cannot be read leaves none, and with tell says so.
     void LoadSelectedStyle(bool tell = false);
+    // The style lists follow the style settings when they changed under
+    // the window.
+    void FollowStyleSettings();
     // The style maker on the chosen style; the band plays the style file
     // again afterwards.
     void OpenStyleMakerOnStyle();

@@ -15,7 +15,10 @@
 #include "base/TStyleDir.h"
 #include "controls/TQORMessageDlg.h"
 #include "devices/TInstrLib.h"
+#include "base/NotationFontRecords.h"
+#include "base/PrintPageMetrics.h"
 #include "drawing/NotationFonts.h"
+#include "drawing/RecordingCanvas.h"
 #include "scorelayout/NoteTables.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
@@ -24,6 +27,8 @@
 #include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
 #include "song/TUndoContainer.h"
+#include "actions/UndoCycle.h"
+#include "styles/BandBarActions.h"
 #include "styles/BandFormRules.h"
 #include "styles/TBandClip.h"
 #include "styles/TBandSong.h"
@@ -47,6 +52,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace band_form_test {
 
@@ -148,6 +156,38 @@ struct TBandRig {
         return Song().ChordSheetScore.Get<TScoreData>()->PrintSection->PrintTrackList->First()->Transpose;
     }
 };
+
+// The sheet's page 1 as printed: each text drawn, with the font it is
+// drawn in ("name|colour|text").
+std::vector<std::string> DrawnSheetTexts(TBandEditor &editor)
+{
+    editor.BeginPrinting(PrintPageSetup);
+    TRecordingCanvas canvas;
+    editor.PrintPage(canvas, 0);
+    editor.EndPrinting();
+    std::vector<std::string> texts;
+    std::string font;
+    for (const std::string &line : canvas.Log()) {
+        if (line.rfind("SetFont ", 0) == 0) {
+            // SetFont "name",size,colour,style
+            const std::size_t nameEnd = line.find('"', 9);
+            const std::size_t colour = line.find(',', line.find(',', nameEnd) + 1);
+            const std::size_t style = line.find(',', colour + 1);
+            font = line.substr(9, nameEnd - 9) + "|" + line.substr(colour + 1, style - colour - 1);
+        } else if (line.rfind("TextOut ", 0) == 0) {
+            const std::size_t quote = line.find('"');
+            texts.push_back(font + "|" + line.substr(quote + 1, line.size() - quote - 2));
+        }
+    }
+    return texts;
+}
+
+bool Drawn(const std::vector<std::string> &texts, const std::string &text)
+{
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string &t) {
+        return t.size() > text.size() && t.compare(t.size() - text.size() - 1, std::string::npos, "|" + text) == 0;
+    });
+}
 
 void Save(const QImage &image, const char *name)
 {
@@ -341,6 +381,44 @@ TEST(BandFormTest, GeneratingMakesPartsOnTheStyleTracksInOneStep)
     EXPECT_GT(parts, 0);
 }
 
+// Undoing a generation with another style gives back that generation's
+// parts and highlights its style in the list again; redo the other way.
+TEST(BandFormTest, UndoingAGenerationChoosesItsStyleAgain)
+{
+    TBandRig rig;
+    rig.Editor().OpenChordEdit(0);
+    rig.Type("C");
+    rig.Type("G");
+    rig.Sheet().GetBar(4)->EndMarks = EndMarkFine;
+    std::vector<std::string> files;
+    for (int row : {2, 3}) {
+        rig.Form->SelectStyle(row);
+        rig.Form->CurrentStyle()->Numerator = 4;
+        rig.Form->CurrentStyle()->Denominator = 4;
+        files.push_back(rig.Form->CurrentStyle()->FileName);
+        rig.Form->Generate();
+    }
+    ASSERT_EQ(rig.Host.Steps.size(), 4u);
+    ASSERT_NE(files[0], files[1]);
+    TUndoAppliers appliers;
+    RegisterBandUndoApplier(appliers);
+    rig.Song().Undo->Push(std::move(rig.Host.Steps.back()));
+    struct TCase {
+        bool undo;
+        int row;
+        std::size_t file;
+    } const cases[] = {{true, 2, 0}, {false, 3, 1}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.undo ? "undo" : "redo");
+        ASSERT_TRUE(RunUndoRedo(rig.Song(), *rig.Song().Undo, c.undo, appliers, false).Ran);
+        rig.Form->RefreshEditor(); // as the song window does after a band step
+        EXPECT_EQ(rig.Form->StyleList->currentRow(), c.row);
+        EXPECT_EQ(rig.Setting(Setting::BandStyleIndex), c.row);
+        ASSERT_NE(rig.Form->CurrentStyle(), nullptr);
+        EXPECT_EQ(rig.Form->CurrentStyle()->FileName, files[c.file]);
+    }
+}
+
 TEST(BandFormTest, EnterStoresTheChordAndMovesOnEscapeAndFocusLossStoreNothing)
 {
     TBandRig rig;
@@ -368,6 +446,64 @@ TEST(BandFormTest, EnterStoresTheChordAndMovesOnEscapeAndFocusLossStoreNothing)
     rig.Type("");
     QTest::keyClick(rig.Editor().ChordEdit(), Qt::Key_Backspace);
     EXPECT_EQ(rig.Host.Steps.size(), 2u);
+}
+
+// The one B/H setting names B natural as the sheet draws it and as a typed
+// name is read, both ways, also when it changes while the window is open.
+TEST(BandFormTest, TheSheetNamesBNaturalAsTheChordNameSettingSays)
+{
+    TBandRig rig;
+    ProgramSettings->SetBoolean(Setting::ChordGermanNames.Id, false);
+    rig.Editor().OpenChordEdit(0);
+    rig.Type("G/B");
+    rig.Type("B7");
+    EXPECT_EQ(rig.Sheet().GetBar(1)->Slots[0].ChordName, "G/B");
+    EXPECT_EQ(rig.Sheet().GetBar(1)->Slots[2].ChordName, "B7");
+    std::vector<std::string> texts = DrawnSheetTexts(rig.Editor());
+    EXPECT_TRUE(Drawn(texts, "G/B") && Drawn(texts, "B7")) << ::testing::PrintToString(texts);
+    EXPECT_FALSE(Drawn(texts, "G/H") || Drawn(texts, "H7"));
+
+    ProgramSettings->SetBoolean(Setting::ChordGermanNames.Id, true);
+    rig.Editor().RebuildFromSheet();
+    texts = DrawnSheetTexts(rig.Editor());
+    EXPECT_TRUE(Drawn(texts, "G/H") && Drawn(texts, "H7")) << ::testing::PrintToString(texts);
+    rig.Type("B");
+    EXPECT_EQ(rig.Sheet().GetBar(2)->Slots[0].ChordName, "H") << "B natural typed as the setting names it";
+}
+
+// A name the band cannot read is told once as it is stored, by name and
+// why, and stands in the sheet in the chord font, marked; one it reads is
+// not told.
+TEST(BandFormTest, AnUnreadableChordNameIsToldAndMarkedInTheSheet)
+{
+    TBandRig rig;
+    std::vector<std::string> told;
+    rig.Form->SetTell([&](int, const std::string &text) { told.push_back(text); });
+    rig.Editor().OpenChordEdit(0);
+    rig.Type("Cmaj13#11");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find('#'), std::string::npos) << "what, then why: " << told[0];
+    rig.Type("F");
+    rig.Type("C/X");
+    EXPECT_EQ(told.size(), 2u);
+    EXPECT_EQ(rig.Sheet().GetBar(1)->Slots[0].ChordName, "Cmaj13#11") << "kept as typed";
+    // The program's chord font, as the program sets it at start.
+    const std::string startFont = std::exchange(ChordFontSetting.Name, "DA5d Odizav");
+    const std::vector<std::string> texts = DrawnSheetTexts(rig.Editor());
+    const std::string chordFont = std::exchange(ChordFontSetting.Name, startFont);
+    std::string unread, read;
+    for (const std::string &t : texts) {
+        if (t.ends_with("|Cmaj13#11?"))
+            unread = t;
+        if (t.ends_with("|F"))
+            read = t;
+    }
+    ASSERT_FALSE(unread.empty()) << "whole, not cut: " << ::testing::PrintToString(texts);
+    ASSERT_FALSE(read.empty());
+    EXPECT_EQ(unread.substr(0, unread.find('|')), chordFont);
+    EXPECT_EQ(read.substr(0, read.find('|')), chordFont);
+    EXPECT_NE(unread.substr(0, unread.rfind('|')), read.substr(0, read.rfind('|'))) << "in a colour of its own";
+    EXPECT_TRUE(Drawn(texts, "C/X?"));
 }
 
 TEST(BandFormTest, AChordEditTakesNoMoreThanASlotHolds)
