@@ -35,8 +35,6 @@ constexpr uint8_t XFChordEvent = 0x01;
 constexpr std::size_t XFHeadSize = 3;  // maker bytes and event kind
 constexpr std::size_t XFChordSize = 4; // root, type, bass, bass type
 constexpr std::string_view DeviceSetupText = "SETUP_VIROR_MUSIC";
-// A karaoke file's first title text names the song.
-constexpr std::string_view KaraokeTitleMark = "@T";
 constexpr int MaxSectionNames = 15;
 constexpr uint8_t SMFReaderMetaDrumChannel = 9;
 
@@ -177,8 +175,8 @@ void TSMFReader::ReadTextEvent(const uint8_t *body, std::size_t length)
 {
     if (length >= 2 && body[0] == '@' && BodyText(body, length).find("@KMIDI") != std::string::npos)
         FKaraoke = true;
-    if (length > KaraokeTitleMark.size() && FKaraokeTitle.empty() && BodyText(body, length).starts_with(KaraokeTitleMark))
-        FKaraokeTitle = ForeignTextToUtf8(BodyText(body + KaraokeTitleMark.size(), length - KaraokeTitleMark.size()));
+    if (length > smf_meta::KaraokeTitleMark.size() && FKaraokeTitle.empty() && BodyText(body, length).starts_with(smf_meta::KaraokeTitleMark))
+        FKaraokeTitle = ForeignTextToUtf8(BodyText(body + smf_meta::KaraokeTitleMark.size(), length - smf_meta::KaraokeTitleMark.size()));
     if (!FOptions.Chords)
         return;
     // Every NUL goes, as in lyrics: one left behind would end the text where

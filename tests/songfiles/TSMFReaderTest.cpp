@@ -522,16 +522,20 @@ TEST(SMFReader, KaraokeStartTextsAreNoSyllables)
     struct TCase {
         const char *Name;
         uint32_t FirstNote;
+        bool InfoAfterSyllable; // the generator's text read after the syllable
         std::vector<std::string> Lyrics;
     };
     const TCase cases[] = {
-        {"music at tick 0", 0, {"Twin", "kle"}},
-        {"music later", 96, {"kle"}},
+        {"music at tick 0", 0, false, {"Twin", "kle"}},
+        {"music at tick 0, the information last", 0, true, {"Twin", "kle"}},
+        {"music later", 96, false, {"kle"}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        const TBytes events = Cat({Meta(0, 0x01, Text("@KMIDI KARAOKE FILE")), Meta(0, 0x01, Text("DURATION: 46")),
-                                   Meta(0, 0x01, Text("Twin")), NoteEvents(c.FirstNote, 0, 60),
+        const TBytes info = Meta(0, 0x01, Text("DURATION: 46"));
+        const TBytes syllable = Meta(0, 0x01, Text("Twin"));
+        const TBytes events = Cat({Meta(0, 0x01, Text("@KMIDI KARAOKE FILE")), c.InfoAfterSyllable ? syllable : info,
+                                   c.InfoAfterSyllable ? info : syllable, NoteEvents(c.FirstNote, 0, 60),
                                    Meta(96 - c.FirstNote, 0x01, Text("kle")), NoteEvents(0, 0, 62)});
         TRead r(Format0(96, events));
         ASSERT_TRUE(r.Reader->Karaoke());
@@ -541,6 +545,53 @@ TEST(SMFReader, KaraokeStartTextsAreNoSyllables)
         EXPECT_EQ(lyrics, c.Lyrics);
         EXPECT_TRUE(r.Song->ChordList->Empty());
     }
+}
+
+// A karaoke file names its title in its first track as "@T" and a title,
+// as its title text does: the tag is no part of the song's title, and the
+// file's other tags name none.
+TEST(SMFReader, KaraokeTagsAreNoPartOfTheTitle)
+{
+    struct TCase {
+        const char *FirstName;
+        const char *Title;
+    };
+    const TCase cases[] = {
+        {"@TTwinkle, Twinkle, Little Star", "Twinkle, Twinkle, Little Star"},
+        {"@T Twinkle", "Twinkle"},
+        {"@KMIDI KARAOKE FILE", ""},
+        {"Evening Song", "Evening Song"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.FirstName);
+        TBytes file = Header(1, 2, 96);
+        AddTrack(file, Cat({Meta(0, 0x03, Text(c.FirstName)), Meta(0, 0x51, {0x07, 0xA1, 0x20}), EndOfTrack()}));
+        AddTrack(file, Cat({NoteEvents(0, 0, 60), EndOfTrack()}));
+        TRead r(file);
+        EXPECT_EQ(r.Song->FileTitle, c.Title);
+    }
+}
+
+// Karaoke files whose first texts are all tags: the title is the "@T"
+// text's, every syllable after them a lyric, no tag a syllable.
+TEST(SMFReader, KaraokeFileOpeningWithTagsOnly)
+{
+    TBytes file = Header(1, 3, 96);
+    AddTrack(file, Cat({Meta(0, 0x03, Text("@TTwinkle")), Meta(0, 0x01, Text("@KMIDI KARAOKE FILE")),
+                        Meta(0, 0x51, {0x07, 0xA1, 0x20}), EndOfTrack()}));
+    AddTrack(file, Cat({Meta(0, 0x03, Text("Words")), Meta(0, 0x01, Text("@V0100")), Meta(0, 0x01, Text("@LENGL")),
+                        Meta(0, 0x01, Text("@TTwinkle")), Meta(0, 0x01, Text("@TJane Taylor")),
+                        Meta(0, 0x01, Text("@IDURATION: 46")), Meta(96, 0x01, Text("\\Twin")),
+                        Meta(48, 0x01, Text("kle ")), EndOfTrack()}));
+    AddTrack(file, Cat({NoteEvents(96, 0, 60), NoteEvents(0, 0, 62), EndOfTrack()}));
+    TRead r(file);
+    ASSERT_TRUE(r.Reader->Karaoke());
+    EXPECT_EQ(r.Song->FileTitle, "Twinkle");
+    std::vector<std::string> lyrics;
+    for (const auto &l : *r.Song->KaraokeList)
+        if (l->Text != "\r")
+            lyrics.push_back(l->Text);
+    EXPECT_EQ(lyrics, (std::vector<std::string>{"Twin", "kle "}));
 }
 
 // A karaoke file that brings its lyrics as lyric events keeps its texts as
