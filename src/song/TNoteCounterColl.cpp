@@ -976,7 +976,8 @@ int TNoteCounterColl::SwapNoteProperties(TNoteMsg &record)
     return 1;
 }
 
-bool TNoteCounterColl::MoveKeyEventBeforeTick(TMidiCounter &entry, int32_t tick, int key, uint8_t status)
+bool TNoteCounterColl::MoveKeyEventBeforeTick(TMidiCounter &entry, int32_t tick, int key, uint8_t status,
+                                              bool *movedBack)
 {
     TMidiList &list = entry.Messages;
     int idx = -1;
@@ -1000,6 +1001,8 @@ bool TNoteCounterColl::MoveKeyEventBeforeTick(TMidiCounter &entry, int32_t tick,
     list.Delete(idx);
     if (status == 0x90 && pt < tick - 1) {
         InsertEvent(tick - 1, last.Status, last.Data1, last.Data2, 0, last.Attributes.get());
+        if (movedBack)
+            *movedBack = true;
         return true;
     }
     return false;

@@ -245,6 +245,9 @@ void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
     part->PartName.clear();
     // Events are stored without their channel.
     part->Notes->RepairNotePairs(0, 0, part->PartEnd - start);
+    for (const auto &[tick, key] : FEarlyNoteOffs[std::size_t(trackNr)])
+        part->EarlyNoteOffs.emplace_back(tick - start, key);
+    std::sort(part->EarlyNoteOffs.begin(), part->EarlyNoteOffs.end());
     // A part left empty (by an instrument name alone, or by note-offs that
     // end nothing) is no part: it would go out as an empty track chunk,
     // which reads back as none.  Messages that the options leave out keep

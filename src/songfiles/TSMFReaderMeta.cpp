@@ -262,6 +262,7 @@ void TSMFReader::PlacePendingKeys()
     struct TChosenKey {
         uint8_t Key;
         TKeySource Source;
+        int32_t Tick; // the earliest of the key in its bar
     };
     const auto sourceOf = [this](int chunkTrack) {
         if (ChunkPlaysNotes(chunkTrack, true))
@@ -273,14 +274,23 @@ void TSMFReader::PlacePendingKeys()
         int32_t bar = SongKeyBar;
         if (pending.Tick >= meters.BarToTick(SecondBar))
             meters.RoundTickToGrid(pending.Tick, true, bar);
-        const TChosenKey key{pending.Key, sourceOf(pending.ChunkTrack)};
+        const TChosenKey key{pending.Key, sourceOf(pending.ChunkTrack), pending.Tick};
         const auto [at, fresh] = chosen.try_emplace(bar, key);
-        if (!fresh && key.Source >= at->second.Source)
-            at->second = key;
+        if (fresh)
+            continue;
+        TChosenKey &standing = at->second;
+        if (key.Key == standing.Key) {
+            standing.Source = std::max(standing.Source, key.Source);
+            standing.Tick = std::min(standing.Tick, key.Tick);
+        } else if (key.Source >= standing.Source) {
+            standing = key;
+        }
     }
+    // The song key keeps its tick in the first bar (a file may put it
+    // after a beat of set-up messages), for the export to put it there.
     for (const auto &[bar, key] : chosen)
         if (bar == SongKeyBar)
-            FSong.TuneList->SetSongKey(key.Key);
+            FSong.TuneList->SetSongKey(key.Key, key.Tick);
         else
             FSong.TuneList->SetKeyAtBar(bar, meters.BarToTick(bar), key.Key);
     FPendingKeys.clear();

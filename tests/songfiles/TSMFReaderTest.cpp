@@ -1040,6 +1040,48 @@ TEST(SMFReader, OneTickNoteFollowedByItsKeyKeepsBothNotes)
     }
 }
 
+// A drum machine's one-tick notes: each stays a note, also where the tick
+// ratio of a fine division puts its note-on and note-off on one tick.
+TEST(SMFReader, OneTickDrumNotesStayNotes)
+{
+    struct {
+        const char *Name;
+        uint16_t Division;
+        std::vector<TMsgAt> Notes;
+    } cases[] = {
+        {"division 96", 96, {{0, 0x90, 36, 100}, {1, 0x80, 36, 0}, {97, 0x90, 36, 90}, {98, 0x80, 36, 0}}},
+        {"division 3840: half a song tick each", 3840,
+         {{0, 0x90, 36, 100}, {1, 0x80, 36, 0}, {48, 0x90, 36, 90}, {49, 0x80, 36, 0}}},
+    };
+    const TBytes events = {0x00, 0x99, 36, 100, 0x01, 0x89, 36, 0, 0x60, 0x99, 36, 90, 0x01, 0x89, 36, 0};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRead r(Format0(c.Division, events));
+        const TPart &p = r.Part(2);
+        EXPECT_EQ(Messages(*p.Notes, p.PartStart), c.Notes);
+    }
+}
+
+// A bass key struck again while it sounds, as a notation program writes an
+// arpeggio over a held note: both notes stay with their velocities, the
+// first ending a shortest note (6 ticks at 192) before the new strike.
+TEST(SMFReader, KeyStruckAgainWhileItSoundsKeepsBothNotes)
+{
+    TBytes file = Header(1, 2, 192);
+    AddTrack(file, Cat({Meta(0, 0x03, Text("Lullaby")), Meta(0, 0x51, {0x07, 0xA1, 0x20}), EndOfTrack()}));
+    AddTrack(file, Cat({Meta(0, 0x03, Text("Bass")), VarLen(1711), {0x90, 40, 90}, VarLen(384), {0x90, 40, 70},
+                        VarLen(2), {0x80, 40, 64}, VarLen(384), {0x80, 40, 64}, VarLen(2), {0x90, 40, 60},
+                        VarLen(317), {0x80, 40, 64}, EndOfTrack()}));
+    TRead r(file);
+    const TPart &p = r.Part(3);
+    EXPECT_EQ(Messages(*p.Notes, p.PartStart), (std::vector<TMsgAt>{{1711, 0x90, 40, 90},
+                                                                    {2089, 0x80, 40, 0},
+                                                                    {2095, 0x90, 40, 70},
+                                                                    {2481, 0x80, 40, 64},
+                                                                    {2483, 0x90, 40, 60},
+                                                                    {2800, 0x80, 40, 64}}));
+}
+
 TEST(SMFReader, NoteLeftOpenAtTheEndOfADamagedFileEndsAfterItsStart)
 {
     // The chunk is cut off by the end of the file right after the note-on.
