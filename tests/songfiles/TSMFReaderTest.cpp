@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 namespace tsmf_reader_test {
@@ -1080,6 +1081,56 @@ TEST(SMFReader, KeyStruckAgainWhileItSoundsKeepsBothNotes)
                                                                     {2481, 0x80, 40, 64},
                                                                     {2483, 0x90, 40, 60},
                                                                     {2800, 0x80, 40, 64}}));
+}
+
+// Files that strike or release a key far more often than it sounds: the
+// song's notes of the key take turns (note-on, note-off), none is left
+// open, and every note-on is one the file has, with its velocity.
+TEST(SMFReader, KeyStormsGiveSaneNotes)
+{
+    constexpr int Strikes = 100;
+    TBytes restruck, offStorm, doubled;
+    for (int n = 0; n < Strikes; ++n) {
+        // A roll of 100 strikes in one beat at 192 per quarter, each with
+        // its note-off a tick later, and as many note-offs after them.
+        restruck = Cat({restruck, {0x00, 0x99, 38, uint8_t(1 + n)}, {0x01, 0x89, 38, 0}, {0x00, 0x99, 38, 100}});
+        offStorm = Cat({offStorm, {0x01, 0x80, uint8_t(40 + n % 3), 0}});
+    }
+    restruck = Cat({restruck, {0x60}, {0x89, 38, 0}});
+    offStorm = Cat({offStorm, {0x00, 0x90, 60, 90, 0x60, 0x80, 60, 0}});
+    doubled = {0x00, 0x90, 60, 90, 0x00, 0x90, 60, 30, 0x60, 0x80, 60, 0, 0x10, 0x80, 60, 0};
+    struct {
+        const char *Name;
+        TBytes Events;
+        std::vector<int> Velocities; // of the file's note-ons
+    } cases[] = {
+        {"a key struck 100 times in one beat, again while it sounds", restruck, {}},
+        {"a storm of note-offs without note-ons, then one note", offStorm, {90}},
+        {"two strikes of a key at one tick with different velocities", doubled, {90, 30}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRead r(Format0(192, c.Events));
+        const TPart &p = r.Part(2);
+        std::map<int, bool> sounding;
+        int ons = 0;
+        for (const TMsgAt &m : Messages(*p.Notes, p.PartStart)) {
+            bool &open = sounding[m.Data1];
+            ASSERT_EQ(open, m.Status == 0x80) << m.Tick << " key " << m.Data1;
+            open = !open;
+            if (open) {
+                ++ons;
+                if (!c.Velocities.empty())
+                    EXPECT_NE(std::find(c.Velocities.begin(), c.Velocities.end(), m.Data2), c.Velocities.end());
+                else
+                    EXPECT_TRUE(m.Data2 == 100 || (m.Data2 >= 1 && m.Data2 <= Strikes)) << m.Data2;
+            }
+        }
+        for (const auto &[key, open] : sounding)
+            EXPECT_FALSE(open) << key;
+        EXPECT_GE(ons, 1);
+        EXPECT_LE(ons, 2 * Strikes);
+    }
 }
 
 TEST(SMFReader, NoteLeftOpenAtTheEndOfADamagedFileEndsAfterItsStart)
