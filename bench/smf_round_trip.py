@@ -6,10 +6,12 @@ with mido, an independent reader, and compared.
 Kept are: every note (channel, key, start and length within one tick),
 controller, program change, pitch bend (channel, value, tick within one
 tick), tempo (to the whole beat per minute the song model holds), lyric
-(karaoke texts of ".kar" files count as lyrics) and track name.  Notes the
-song model must repair (a note of a key that starts while the same key still
-sounds on that channel, a note of no length, a note never ended) are counted
-apart and not compared.  Events the writer adds (start programs and volumes,
+(karaoke texts of ".kar" files count as lyrics) and track name.  A key
+struck again while it still sounds on that channel is compared as the song
+model keeps it: the sounding note ends at the new strike (up to a shortest
+note, a 32nd of a quarter's, before it), and the new note takes the key's
+last note-off before its next strike.  Notes the song model must repair (a
+note of no length, a note never ended) are counted apart and not compared.  Events the writer adds (start programs and volumes,
 line breaks) are listed, not counted as faults.  Like the song model, the
 comparison takes identical channel messages of one channel and tick as one.
 
@@ -45,6 +47,57 @@ def clean_lyric(text):
     return text.lstrip("/\\").strip()
 
 
+class SoundingKey:
+    """One key of one channel as the song model pairs its notes: a strike
+    while the key sounds ends the sounding note at the strike, a shortest
+    note early at most; of the note-offs read after such a strike the last
+    one before the next strike ends the new note.  Each ended note is
+    (start, length, how much earlier its end may lie)."""
+
+    def __init__(self):
+        self.start = None
+        self.owed = 0
+        self.pending = None
+        self.early = 0
+
+    def strike(self, tick, shortest):
+        ended = []
+        if self.pending is not None:
+            ended.append(self._end(self.pending))
+        if self.start is not None and tick - self.start <= shortest:
+            self.owed += 1  # one note with the strike before it
+            return ended
+        if self.start is not None:
+            self.owed += 1
+            ended.append((self.start, tick - self.start, shortest))
+        else:
+            self.owed = 0
+        self.start, self.early = tick, 0
+        return ended
+
+    def release(self, tick):
+        if self.start is None:
+            return []  # no open note: the note-off ends nothing
+        if self.owed > 0:
+            self.owed -= 1
+            self.pending = tick
+            return []
+        self.pending = None
+        return [self._end(tick)]
+
+    def close(self):
+        if self.pending is not None:
+            return [self._end(self.pending)]
+        if self.start is not None:
+            return [(self.start, None, 0)]  # never ended
+        return []
+
+    def _end(self, tick):
+        note = (self.start, tick - self.start, self.early)
+        self.start, self.pending, self.owed = None, None, 0
+        return note
+
+
 class Events:
     """The events of one file that the comparison looks at, in ticks of the
     given division."""
@@ -52,7 +105,7 @@ class Events:
     def __init__(self, path, karaoke):
         self.midi = mido.MidiFile(path, clip=True)
         self.division = self.midi.ticks_per_beat
-        self.notes = []  # (channel, key, start, length)
+        self.notes = []  # (channel, key, start, length, earlier end allowed)
         self.repaired = []  # notes the song model must change
         self.other = collections.defaultdict(list)  # kind -> [(key tuple, tick)]
         self.names = collections.Counter()
@@ -66,27 +119,14 @@ class Events:
 
     def _read_track(self, track, karaoke):
         tick = 0
-        sounding = collections.defaultdict(list)  # (channel, key) -> [start]
-        overlapped = set()
+        keys = collections.defaultdict(SoundingKey)  # (channel, key) -> its state
+        shortest = max(1, self.division // 32)
         for m in track:
             tick += m.time
             if m.type == "note_on" and m.velocity > 0:
-                held = sounding[(m.channel, m.note)]
-                if held:
-                    overlapped.add((m.channel, m.note))
-                held.append(tick)
+                self._end_notes(keys[(m.channel, m.note)].strike(tick, shortest), m)
             elif m.type in ("note_off", "note_on"):
-                held = sounding[(m.channel, m.note)]
-                if not held:
-                    continue
-                start = held.pop(0)
-                note = (m.channel, m.note, start, tick - start)
-                if (m.channel, m.note) in overlapped or tick == start:
-                    self.repaired.append(note)
-                else:
-                    self.notes.append(note)
-                if not held:
-                    overlapped.discard((m.channel, m.note))
+                self._end_notes(keys[(m.channel, m.note)].release(tick), m)
             elif m.type == "control_change":
                 self.other[CONTROLLER].append(((m.channel, m.control, m.value), tick))
             elif m.type == "program_change":
@@ -101,8 +141,15 @@ class Events:
                     self.other[LYRIC].append(((text,), tick))
             elif m.type == "track_name" and m.name.strip():
                 self.names[m.name.strip()] += 1
-        for (channel, key), starts in sounding.items():
-            self.repaired.extend((channel, key, s, 0) for s in starts)
+        for (channel, key), state in keys.items():
+            for start, length, early in state.close():
+                target = self.repaired if length is None else self.notes
+                target.append((channel, key, start, length or 0, early))
+
+    def _end_notes(self, ended, m):
+        for start, length, early in ended:
+            target = self.repaired if length == 0 else self.notes
+            target.append((m.channel, m.note, start, length, early))
 
 
 def match_timed(wanted, given, scale, tolerance, same=None):
@@ -136,17 +183,17 @@ def match_timed(wanted, given, scale, tolerance, same=None):
 
 def match_notes(wanted, given, scale, tolerance):
     pools = collections.defaultdict(list)
-    for channel, key, start, length in given:
+    for channel, key, start, length, _ in given:
         pools[(channel, key)].append((start * scale, length * scale))
     for notes in pools.values():
         notes.sort()
     lost = []
-    for channel, key, start, length in wanted:
+    for channel, key, start, length, early in wanted:
         notes = pools.get((channel, key), [])
         i = bisect.bisect_left(notes, (start - tolerance, -1))
         found = None
         while i < len(notes) and notes[i][0] <= start + tolerance:
-            if abs(notes[i][1] - length) <= tolerance:
+            if -tolerance - early <= notes[i][1] - length <= tolerance:
                 found = i
                 break
             i += 1
@@ -174,7 +221,7 @@ def compare(original_path, written_path):
     scale = a.division / b.division
     tolerance = max(1.0, scale) + 1e-6
     lost, added = {}, {}
-    repaired_in = {(c, k) for c, k, _, _ in a.repaired}
+    repaired_in = {(c, k) for c, k, _, _, _ in a.repaired}
     lost[NOTE], extra = match_notes(a.notes, b.notes, scale, tolerance)
     # What the repair made of the notes it changed is not compared.
     added[NOTE] = [n for n in extra if (n[0], n[1]) not in repaired_in]

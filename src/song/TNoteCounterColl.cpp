@@ -110,7 +110,9 @@ void TNoteCounterColl::RemoveMsg(int32_t tick, const TMidiMsg &m)
 
 // ---------------------------------------------------------------- maintenance
 
-void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t endTick)
+// The start tick is kept for the callers: a note-off before any note-on of
+// its key no longer makes a note from there, it is dropped.
+void TNoteCounterColl::RepairNotePairs(int channel, [[maybe_unused]] int32_t startTick, int32_t endTick)
 {
     if (NotePairsAreSound(*this, channel))
         return;
@@ -121,13 +123,33 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
     // reads: they move out instead of being copied.
     TNoteCounterColl copy;
     std::swap(copy.FItems, FItems);
-    std::array<int32_t, 128> lastOff, openOn;
-    lastOff.fill(-1);
+    // Per key: the tick of the open note-on (-1 when none), the note-offs
+    // still owed by strikes of the key while it sounded, and the last such
+    // note-off read since.  A key struck again while it sounds ends the
+    // sounding note at the new strike; the note-off the file sends for that
+    // first note comes later and must not end the new one, which takes the
+    // key's last note-off before its next strike.  When the first note's
+    // note-off is missing, the new note still ends at its own.
+    struct TPendingOff {
+        int32_t Tick = -1;
+        uint8_t Status = 0, Velocity = 0;
+        std::unique_ptr<TAttributeList> Attributes;
+    };
+    std::array<int32_t, 128> openOn;
+    std::array<int32_t, 128> owedOffs{};
+    std::array<TPendingOff, 128> pendingOff;
     openOn.fill(-1);
-    // The notes the repair adds belong to the channel it repairs: a plain
-    // $90/$80 would leave the channel's note sounding and put a stray note
-    // event on the first channel.
-    const uint8_t noteOn = uint8_t(0x90 | channel), noteOff = uint8_t(0x80 | channel);
+    // Ends the key's sounding note at its pending note-off.
+    const auto endAtPendingOff = [&](std::size_t key) {
+        TPendingOff &off = pendingOff[key];
+        InsertEvent(off.Tick, off.Status, uint8_t(key), off.Velocity, 0, off.Attributes.get());
+        off = TPendingOff{};
+        openOn[key] = -1;
+        owedOffs[key] = 0;
+    };
+    // The note-offs the repair adds belong to the channel it repairs: a
+    // plain $80 would leave the channel's note sounding.
+    const uint8_t noteOff = uint8_t(0x80 | channel);
     auto ofChannel = [&](const TMidiMsg &m) {
         const uint8_t k = m.EventKind();
         return (k == 0x90 || k == 0x80) && m.Status < 0xA0 && (m.Status & 0x0F) == channel;
@@ -188,36 +210,38 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
             }
             const std::size_t key = m.Data1;
             if (m.EventKind() == 0x80) {
-                if (lastOff[key] >= 0) {
-                    if (CheckedAdd(lastOff[key], minNote) >= T)
-                        continue;
-                    InsertEvent(lastOff[key] + minNote, noteOn, m.Data1, 64, 0, m.Attributes.get());
-                    InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
-                    lastOff[key] = T;
-                } else if (openOn[key] < 0) {
-                    // A note-off on or before the start ends nothing: a
-                    // note-on put there would follow it and go on sounding.
-                    if (T <= startTick)
-                        continue;
-                    InsertEvent(startTick, noteOn, m.Data1, 64);
-                    InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
-                    lastOff[key] = T;
-                } else {
-                    InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
-                    lastOff[key] = T;
-                    openOn[key] = -1;
+                // A note-off that finds no open note ends nothing.  One read
+                // while note-offs are owed waits: the next one, or the next
+                // strike, tells whose it is.
+                if (openOn[key] < 0)
+                    continue;
+                if (owedOffs[key] > 0) {
+                    --owedOffs[key];
+                    pendingOff[key] = {T, m.Status, m.Data2,
+                                       m.Attributes ? TAttributeList::CreateCopy(m.Attributes.get()) : nullptr};
+                    continue;
                 }
-            } else {
-                if (openOn[key] >= 0) {
-                    if (CheckedAdd(openOn[key], minNote) >= T)
-                        continue;
-                    const int32_t off = T <= openOn[key] + quarter ? T - minNote : openOn[key] + minNote;
-                    InsertEvent(off, noteOff, m.Data1, 0);
-                }
+                pendingOff[key] = TPendingOff{};
                 InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
-                openOn[key] = T;
-                lastOff[key] = -1;
+                openOn[key] = -1;
+                continue;
             }
+            // The last note-off before a new strike ends the sounding note.
+            if (pendingOff[key].Tick >= 0)
+                endAtPendingOff(key);
+            // A strike of a sounding key: a strike within the shortest note
+            // is one with it, a later one ends the sounding note a shortest
+            // note before it.  Either way the file's note-off for it is owed.
+            if (openOn[key] >= 0) {
+                ++owedOffs[key];
+                if (CheckedAdd(openOn[key], minNote) >= T)
+                    continue;
+                InsertEvent(T - minNote, noteOff, m.Data1, 0);
+            } else {
+                owedOffs[key] = 0;
+            }
+            InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
+            openOn[key] = T;
         }
         // The old entry is never read again: its messages go back to the
         // pool now, where the next entries' new messages find them while
@@ -228,6 +252,8 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
     // would be sent first and leave the note sounding: a note that starts at
     // the end or later closes the shortest note length after it.
     for (std::size_t key = 0; key < 128; ++key) {
+        if (pendingOff[key].Tick >= 0)
+            endAtPendingOff(key);
         if (openOn[key] < 0)
             continue;
         const int32_t limit = CheckedAdd(openOn[key], quarter);
@@ -950,7 +976,8 @@ int TNoteCounterColl::SwapNoteProperties(TNoteMsg &record)
     return 1;
 }
 
-bool TNoteCounterColl::MoveKeyEventBeforeTick(TMidiCounter &entry, int32_t tick, int key, uint8_t status)
+bool TNoteCounterColl::MoveKeyEventBeforeTick(TMidiCounter &entry, int32_t tick, int key, uint8_t status,
+                                              bool *movedBack)
 {
     TMidiList &list = entry.Messages;
     int idx = -1;
@@ -974,6 +1001,8 @@ bool TNoteCounterColl::MoveKeyEventBeforeTick(TMidiCounter &entry, int32_t tick,
     list.Delete(idx);
     if (status == 0x90 && pt < tick - 1) {
         InsertEvent(tick - 1, last.Status, last.Data1, last.Data2, 0, last.Attributes.get());
+        if (movedBack)
+            *movedBack = true;
         return true;
     }
     return false;

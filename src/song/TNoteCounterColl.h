@@ -76,7 +76,10 @@ public:
     int SwapSlurAttribute(TUndoBogenAttribut &record);
     void DeleteNoteAt(int32_t tick, int key);
     int SwapNoteProperties(TNoteMsg &record);
-    bool MoveKeyEventBeforeTick(TMidiCounter &entry, int32_t tick, int key, uint8_t status);
+    // movedBack, when given, tells whether a note-off of the key went a
+    // tick before the note-on of the status.
+    bool MoveKeyEventBeforeTick(TMidiCounter &entry, int32_t tick, int key, uint8_t status,
+                                bool *movedBack = nullptr);
     // Notes with on < tick < off; Length holds the note-off's absolute tick.
     void NotesSoundingAt(int32_t tick, std::vector<std::unique_ptr<TNoteMsg>> &notes);
     int FindNoteNear(int32_t tick, int32_t tolerance, int32_t voice, int32_t part, TNoteNear &result);

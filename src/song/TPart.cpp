@@ -611,6 +611,11 @@ void TPart::CopyRangeFromPart(int32_t start, int32_t step, const TPart &source)
     Notes->RepairNotePairs(0, 0, int32_t(std::clamp<int64_t>(end, INT32_MIN, INT32_MAX)));
 }
 
+bool TPart::HasEarlyNoteOff(int32_t tick, uint8_t key) const
+{
+    return std::binary_search(EarlyNoteOffs.begin(), EarlyNoteOffs.end(), std::make_pair(tick, key));
+}
+
 int TPart::ScaleTicks(double factor)
 {
     int lost = 0;

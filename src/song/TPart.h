@@ -142,6 +142,13 @@ public:
     int32_t nChilds = -1;
     int32_t MainPartNr = -1;
     int32_t Color = 0xC0C0C0;
+    // Set by the MIDI file reader: the note-offs (part tick, key) that the
+    // file had on the next strike of their key, where the song holds them
+    // a tick earlier, sorted.  The MIDI file writer puts them back there.
+    // Neither saved nor copied: elsewhere a note-off goes out where it
+    // stands.
+    std::vector<std::pair<int32_t, uint8_t>> EarlyNoteOffs;
+    bool HasEarlyNoteOff(int32_t tick, uint8_t key) const;
 
 private:
     int32_t FLoopEndBar = -1;

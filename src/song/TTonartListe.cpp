@@ -145,6 +145,12 @@ void TTonartListe::SetSongKey(uint8_t key)
         First()->Tonart = key;
 }
 
+void TTonartListe::SetSongKey(uint8_t key, int32_t tick)
+{
+    SetSongKey(key);
+    First()->Tick = tick;
+}
+
 uint8_t TTonartListe::KeyAtBar(int32_t bar) const
 {
     if (Empty())

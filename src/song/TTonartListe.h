@@ -1,7 +1,8 @@
 #pragma once
 // The song's key-signature map: which key holds from which bar on.  Entry 0
-// is the song key; it always exists at bar 1, tick 0.  Beside the map stands
-// the key arithmetic the rest of the program shares.
+// is the song key; it always exists at bar 1, at tick 0 unless a MIDI file
+// put it later in the first bar.  Beside the map stands the key arithmetic
+// the rest of the program shares.
 
 #include "base/QorStream.h"
 #include "base/TQorList.h"
@@ -55,6 +56,9 @@ public:
 
     uint8_t GetSongKey() const;
     void SetSongKey(uint8_t key);
+    // The song key with the tick a MIDI file gives it in the first bar,
+    // where its export puts it again.
+    void SetSongKey(uint8_t key, int32_t tick);
     uint8_t KeyAtBar(int32_t bar) const;
     TTonartObj *KeyChangeAtOrBeforeBar(int32_t bar) const;
     void SetKeyAtBar(int32_t bar, int32_t tick, uint8_t key);

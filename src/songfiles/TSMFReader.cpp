@@ -108,13 +108,23 @@ bool HoldsKey(const TMidiList &messages, uint8_t key)
     return false;
 }
 
+// The last message of the key in the entry is a note-on.
+bool StrikesKeyLast(const TMidiList &messages, uint8_t key)
+{
+    const TMidiMsg *last = nullptr;
+    for (const TMidiMsg &m : messages)
+        if (m.Data1 == key)
+            last = &m;
+    return last && last->EventKind() == 0x90;
+}
+
 } // namespace
 
 TSMFReader::TSMFReader(TTapeSong &song, const TSMFReadOptions &options, TSMFReadHooks hooks, const TInstrLib *library,
                        TLayoutDefaults layoutDefaults)
     : FSong(song), FOptions(options), FHooks(std::move(hooks)), FLibrary(library), FLayoutDefaults(layoutDefaults),
       FParts(SMFLastTargetTrack + 1, nullptr), FLeftOut(SMFLastTargetTrack + 1, false),
-      FDelayedOns(SMFLastTargetTrack + 1)
+      FDelayedOns(SMFLastTargetTrack + 1), FEarlyNoteOffs(SMFLastTargetTrack + 1)
 {
     for (auto &keys : FDelayedOns)
         keys.fill(-1);
@@ -175,6 +185,8 @@ void TSMFReader::PrepareSong()
     FTracks.Reset();
     std::fill(FParts.begin(), FParts.end(), nullptr);
     std::fill(FLeftOut.begin(), FLeftOut.end(), false);
+    for (auto &offs : FEarlyNoteOffs)
+        offs.clear();
     FDeviceSetup = false;
     FPendingKeys.clear();
     FPendingMeters.clear();
@@ -752,9 +764,20 @@ void TSMFReader::AddNoteBesideItsKey(TNoteCounterColl &notes, int32_t &delayedOn
         delayedOn = FTick + 1;
         return;
     }
+    // A note-off at its note-on's tick (a one-tick drum note that a tick
+    // ratio below 1 shrank to none, or a note of no length) ends the note a
+    // tick later: dropped, it would leave the note sounding up to the key's
+    // next strike, which the repair then takes for part of it.
+    if (status == 0x80 && StrikesKeyLast(entry->Messages, key)) {
+        AddInFileOrder(notes, FTick + 1, status, key, velocity);
+        return;
+    }
     // Entries keep their addresses while others are inserted before them.
-    if (notes.MoveKeyEventBeforeTick(*entry, FTick, key, status))
+    bool movedBack = false;
+    if (notes.MoveKeyEventBeforeTick(*entry, FTick, key, status, &movedBack))
         entry->Messages.AppendUnique(status, key, velocity);
+    if (movedBack)
+        FEarlyNoteOffs[std::size_t(FCurTrack)].emplace_back(FTick - 1, key);
     if (entry->Messages.Empty() && notes.FindTick(FTick, &entry, index) == 1)
         notes.Delete(index);
 }

@@ -249,6 +249,9 @@ private:
     // Per track and key: the tick a note-on was put at, a tick after the
     // file's, until its note-off comes (-1 none).
     std::vector<std::array<int32_t, 128>> FDelayedOns;
+    // Per target track: the note-offs (song tick, key) put a tick before the
+    // strike of their key that they shared a tick with in the file.
+    std::vector<std::vector<std::pair<int32_t, uint8_t>>> FEarlyNoteOffs;
     struct TPendingKey {
         int32_t Tick;
         uint8_t Key;

@@ -8,6 +8,7 @@
 #include "scorelayout/ChordNames.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
+#include "songfiles/SMFMetaTypes.h"
 #include "songfiles/SongLayouts.h"
 #include "songfiles/SongTrackSettings.h"
 #include "symbols/SymbolLib.h"
@@ -91,6 +92,18 @@ bool NamesNoTitle(const std::string &name)
         const std::size_t after = word.size();
         return after == lower.size() || !std::isalpha(static_cast<unsigned char>(lower[after]));
     });
+}
+
+// The title a first track's name gives: a karaoke file tags it "@T" as
+// its title text; its other tags ("@KMIDI KARAOKE FILE", "@LENGL") name
+// no title.
+std::string TitleOfTrackName(const std::string &name)
+{
+    if (name.starts_with(smf_meta::KaraokeTitleMark))
+        return TrimmedText(name.substr(smf_meta::KaraokeTitleMark.size()));
+    if (name.size() > 1 && name.front() == '@' && std::isalpha(static_cast<unsigned char>(name[1])))
+        return {};
+    return name;
 }
 
 int32_t FirstEntryTick(const TPart &part)
@@ -232,6 +245,9 @@ void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
     part->PartName.clear();
     // Events are stored without their channel.
     part->Notes->RepairNotePairs(0, 0, part->PartEnd - start);
+    for (const auto &[tick, key] : FEarlyNoteOffs[std::size_t(trackNr)])
+        part->EarlyNoteOffs.emplace_back(tick - start, key);
+    std::sort(part->EarlyNoteOffs.begin(), part->EarlyNoteOffs.end());
     // A part left empty (by an instrument name alone, or by note-offs that
     // end nothing) is no part: it would go out as an empty track chunk,
     // which reads back as none.  Messages that the options leave out keep
@@ -320,7 +336,7 @@ void TSMFReader::TakeFileTitle()
     }
     // In format 1 the first chunk names the song when it plays nothing;
     // one that plays the first part is named after its instrument.
-    const std::string name = TrimmedText(FFirstChunkName);
+    const std::string name = TitleOfTrackName(TrimmedText(FFirstChunkName));
     const bool firstChunkPlays = FFormat == 1 && ChunkPlaysNotes(SMFFirstTargetTrack, false);
     if (!name.empty() && !firstChunkPlays && !NamesNoTitle(name))
         FSong.FileTitle = name;
@@ -406,9 +422,22 @@ bool IsKaraokeInfoMark(const std::string &text)
            text.find("%+") != std::string::npos;
 }
 
+// A text that names a value ("DURATION: 46", "Words: Jane Taylor"): a
+// label of letters, a colon and something after it.  No syllable reads so.
+bool IsLabelledInfo(const std::string &text)
+{
+    constexpr std::size_t MinLabel = 2;
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos || colon < MinLabel || colon + 1 >= text.size())
+        return false;
+    return std::all_of(text.begin(), text.begin() + std::ptrdiff_t(colon),
+                       [](unsigned char c) { return std::isalpha(c) || c == ' '; });
+}
+
 // Texts at tick 0 tell about the file ("DURATION: 46", a title, a
-// copyright), unless the music starts there: then the last of them is
-// the first syllable.  The index of that syllable, -1 when there is none.
+// copyright), unless the music starts there: then the last of them that
+// names no value is the first syllable.  The index of that syllable, -1
+// when there is none.
 int FirstSyllableAtStart(const TTapeSong &song)
 {
     if (song.FirstNoteTick() != 0)
@@ -416,7 +445,7 @@ int FirstSyllableAtStart(const TTapeSong &song)
     const TStrCounterColl &texts = *song.ChordList;
     int last = -1;
     for (int i = 0; i < texts.Count() && texts.Items(i)->Tick == 0; ++i)
-        if (!IsKaraokeInfoMark(texts.Items(i)->Text))
+        if (!IsKaraokeInfoMark(texts.Items(i)->Text) && !IsLabelledInfo(texts.Items(i)->Text))
             last = i;
     return last;
 }

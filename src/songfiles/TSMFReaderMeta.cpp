@@ -35,8 +35,6 @@ constexpr uint8_t XFChordEvent = 0x01;
 constexpr std::size_t XFHeadSize = 3;  // maker bytes and event kind
 constexpr std::size_t XFChordSize = 4; // root, type, bass, bass type
 constexpr std::string_view DeviceSetupText = "SETUP_VIROR_MUSIC";
-// A karaoke file's first title text names the song.
-constexpr std::string_view KaraokeTitleMark = "@T";
 constexpr int MaxSectionNames = 15;
 constexpr uint8_t SMFReaderMetaDrumChannel = 9;
 
@@ -177,8 +175,8 @@ void TSMFReader::ReadTextEvent(const uint8_t *body, std::size_t length)
 {
     if (length >= 2 && body[0] == '@' && BodyText(body, length).find("@KMIDI") != std::string::npos)
         FKaraoke = true;
-    if (length > KaraokeTitleMark.size() && FKaraokeTitle.empty() && BodyText(body, length).starts_with(KaraokeTitleMark))
-        FKaraokeTitle = ForeignTextToUtf8(BodyText(body + KaraokeTitleMark.size(), length - KaraokeTitleMark.size()));
+    if (length > smf_meta::KaraokeTitleMark.size() && FKaraokeTitle.empty() && BodyText(body, length).starts_with(smf_meta::KaraokeTitleMark))
+        FKaraokeTitle = ForeignTextToUtf8(BodyText(body + smf_meta::KaraokeTitleMark.size(), length - smf_meta::KaraokeTitleMark.size()));
     if (!FOptions.Chords)
         return;
     // Every NUL goes, as in lyrics: one left behind would end the text where
@@ -264,6 +262,7 @@ void TSMFReader::PlacePendingKeys()
     struct TChosenKey {
         uint8_t Key;
         TKeySource Source;
+        int32_t Tick; // the earliest of the key in its bar
     };
     const auto sourceOf = [this](int chunkTrack) {
         if (ChunkPlaysNotes(chunkTrack, true))
@@ -275,14 +274,23 @@ void TSMFReader::PlacePendingKeys()
         int32_t bar = SongKeyBar;
         if (pending.Tick >= meters.BarToTick(SecondBar))
             meters.RoundTickToGrid(pending.Tick, true, bar);
-        const TChosenKey key{pending.Key, sourceOf(pending.ChunkTrack)};
+        const TChosenKey key{pending.Key, sourceOf(pending.ChunkTrack), pending.Tick};
         const auto [at, fresh] = chosen.try_emplace(bar, key);
-        if (!fresh && key.Source >= at->second.Source)
-            at->second = key;
+        if (fresh)
+            continue;
+        TChosenKey &standing = at->second;
+        if (key.Key == standing.Key) {
+            standing.Source = std::max(standing.Source, key.Source);
+            standing.Tick = std::min(standing.Tick, key.Tick);
+        } else if (key.Source >= standing.Source) {
+            standing = key;
+        }
     }
+    // The song key keeps its tick in the first bar (a file may put it
+    // after a beat of set-up messages), for the export to put it there.
     for (const auto &[bar, key] : chosen)
         if (bar == SongKeyBar)
-            FSong.TuneList->SetSongKey(key.Key);
+            FSong.TuneList->SetSongKey(key.Key, key.Tick);
         else
             FSong.TuneList->SetKeyAtBar(bar, meters.BarToTick(bar), key.Key);
     FPendingKeys.clear();

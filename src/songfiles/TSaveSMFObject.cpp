@@ -382,8 +382,13 @@ void TSaveSMFObject::WriteTrackChunk(int index)
         c.ChordTick = s.ChordList->Items(0)->Tick;
     if (SaveMetaEvents && !s.MetaEvents->Empty())
         c.MetaTick = s.MetaEvents->Items(0)->Tick;
-    if (!s.TuneList->Empty())
-        c.KeyTick = s.TuneList->Items(0)->Tick;
+    // The song key goes out where a MIDI file had it in the first bar;
+    // should the bar have shrunk below that tick since, at the bar's start.
+    if (!s.TuneList->Empty()) {
+        const int32_t songKeyTick = s.TuneList->Items(0)->Tick;
+        constexpr int32_t SecondBar = 2;
+        c.KeyTick = songKeyTick < s.TaktArtList->BarToTick(SecondBar) ? songKeyTick : 0;
+    }
     if (!s.TaktArtList->Empty())
         c.MeterTick = s.TaktArtList->Items(0)->beginC;
     if (!s.GlobalCtrlColl->Empty())
@@ -737,23 +742,22 @@ const TMidiCounter *EntryAt(const TNoteCounterColl &notes, int index, int32_t ti
 void TSaveSMFObject::WriteNotesAt(TTrackCursor &cursor, int32_t tick, uint8_t channel)
 {
     // A song holds one event of a key per tick, so a note ended by the next
-    // strike of its key was read with its note-off a tick early.  Such a
-    // note-off, a tick before the next note-on of its key, goes out at that
-    // note-on's tick and before it: the note keeps its length in the file,
-    // and a player still hears the key struck again.  A note one tick long
-    // keeps its end: it is how a one-tick note struck again at once was
-    // read (the second note a tick later).
+    // strike of its key on that strike's tick was read with its note-off a
+    // tick early.  Such a note-off, still a tick before the next note-on of
+    // its key, goes out at that note-on's tick and before it: the note keeps
+    // its length in the file, and a player still hears the key struck
+    // again.  A note-off the file itself had a tick before the strike stays.
     for (const TTrackCursor::THeldOff &off : cursor.HeldOffs)
         WriteChannelMsg(tick, off.Status, off.Key, off.Velocity, channel);
     cursor.HeldOffs.clear();
-    const TNoteCounterColl &notes = *cursor.Part().Notes;
+    const TPart &part = cursor.Part();
+    const TNoteCounterColl &notes = *part.Notes;
     const int index = cursor.Index[ListNotes];
     const TMidiCounter &entry = *notes.Items(index);
-    const TMidiCounter *next = EntryAt(notes, index + 1, entry.Tick + 1);
-    const TMidiCounter *before = next ? EntryAt(notes, index - 1, entry.Tick - 1) : nullptr;
+    const TMidiCounter *next = part.EarlyNoteOffs.empty() ? nullptr : EntryAt(notes, index + 1, entry.Tick + 1);
     for (const TMidiMsg &m : entry.Messages) {
         const bool off = (m.Status & 0xF0) == 0x80 || ((m.Status & 0xF0) == 0x90 && m.Data2 == 0);
-        if (off && StrikesKey(next, m.Data1) && !StrikesKey(before, m.Data1))
+        if (off && StrikesKey(next, m.Data1) && part.HasEarlyNoteOff(entry.Tick, m.Data1))
             cursor.HeldOffs.push_back({m.Status, m.Data1, m.Data2});
         else
             WriteChannelMsg(tick, m.Status, m.Data1, m.Data2, channel);

@@ -70,24 +70,107 @@ TEST_F(NoteList, RepairClosesANoteOpenAtTheEndAfterItsStart)
     }
 }
 
-TEST_F(NoteList, RepairOpensLoneNoteOffs)
+TEST_F(NoteList, RepairDropsLoneNoteOffs)
 {
-    L.InsertEvent(50, 0x80, 60, 0);
-    L.InsertEvent(60, 0x80, 60, 0);  // within MinNoteTicks? no: 50 + 3 < 60
-    L.InsertEvent(61, 0x80, 60, 0);  // 60 + 3 >= 61: dropped
-    L.InsertEvent(70, 0x90, 200, 1); // not a valid channel message
-    L.RepairNotePairs(0, 0, 500);
-    EXPECT_EQ(Events(L),
-              (std::vector<TNoteEvent>{{0, 0x90, 60, 64}, {50, 0x80, 60, 0}, {53, 0x90, 60, 64}, {60, 0x80, 60, 0}}));
-    // On or before the start a lone note-off ends nothing and goes.
-    for (const int32_t start : {10, 20}) {
+    // A note-off that finds no open note of its key ends nothing: it goes,
+    // and no note is made of it, wherever the repair starts.
+    for (const int32_t start : {0, 10, 20}) {
+        SCOPED_TRACE(start);
         TNoteCounterColl l;
         l.InsertEvent(10, 0x80, 62, 0);
         l.InsertEvent(40, 0x90, 64, 100);
         l.InsertEvent(50, 0x80, 64, 0);
+        l.InsertEvent(60, 0x80, 64, 0);
+        l.InsertEvent(61, 0x80, 64, 0);
+        l.InsertEvent(70, 0x90, 200, 1); // not a valid channel message
         l.RepairNotePairs(0, start, 500);
         EXPECT_EQ(Events(l), (std::vector<TNoteEvent>{{40, 0x90, 64, 100}, {50, 0x80, 64, 0}}));
     }
+}
+
+TEST_F(NoteList, RepairKeepsBothNotesOfAKeyStruckAgainWhileItSounds)
+{
+    // The first note ends a shortest note (here 6 ticks) before the new
+    // strike, the new note takes the key's last note-off, each keeps its
+    // own velocity, and nothing is invented.
+    struct Case {
+        const char *name;
+        std::vector<TNoteEvent> in, out;
+    };
+    const Case cases[] = {
+        {"struck again two quarters on, its first note-off after the strike",
+         {{1711, 0x90, 40, 90}, {2095, 0x90, 40, 70}, {2097, 0x80, 40, 0}, {2481, 0x80, 40, 0},
+          {2483, 0x90, 40, 60}, {2800, 0x80, 40, 0}},
+         {{1711, 0x90, 40, 90}, {2089, 0x80, 40, 0}, {2095, 0x90, 40, 70}, {2481, 0x80, 40, 0},
+          {2483, 0x90, 40, 60}, {2800, 0x80, 40, 0}}},
+        {"struck again within a quarter",
+         {{0, 0x90, 40, 90}, {100, 0x90, 40, 70}, {110, 0x80, 40, 0}, {300, 0x80, 40, 0}},
+         {{0, 0x90, 40, 90}, {94, 0x80, 40, 0}, {100, 0x90, 40, 70}, {300, 0x80, 40, 0}}},
+        {"struck again within the shortest note: one note to the last note-off",
+         {{0, 0x90, 40, 90}, {3, 0x90, 40, 70}, {50, 0x80, 40, 0}, {90, 0x80, 40, 0}},
+         {{0, 0x90, 40, 90}, {90, 0x80, 40, 0}}},
+        {"a held key struck three times, each note-off after the last strike",
+         {{0, 0x90, 40, 90}, {400, 0x90, 40, 80}, {800, 0x90, 40, 70}, {900, 0x80, 40, 0}, {901, 0x80, 40, 0},
+          {1000, 0x80, 40, 0}},
+         {{0, 0x90, 40, 90}, {394, 0x80, 40, 0}, {400, 0x90, 40, 80}, {794, 0x80, 40, 0}, {800, 0x90, 40, 70},
+          {1000, 0x80, 40, 0}}},
+        {"a note-off owed by the first note does not reach the next note",
+         {{0, 0x90, 40, 90}, {400, 0x90, 40, 80}, {500, 0x80, 40, 0}, {600, 0x80, 40, 0}, {700, 0x90, 40, 70},
+          {900, 0x80, 40, 0}},
+         {{0, 0x90, 40, 90}, {394, 0x80, 40, 0}, {400, 0x90, 40, 80}, {600, 0x80, 40, 0}, {700, 0x90, 40, 70},
+          {900, 0x80, 40, 0}}},
+        {"the first note's note-off missing: the new note still ends at its own",
+         {{0, 0x90, 40, 90}, {400, 0x90, 40, 80}, {600, 0x80, 40, 0}, {700, 0x90, 40, 70}, {900, 0x80, 40, 0}},
+         {{0, 0x90, 40, 90}, {394, 0x80, 40, 0}, {400, 0x90, 40, 80}, {600, 0x80, 40, 0}, {700, 0x90, 40, 70},
+          {900, 0x80, 40, 0}}},
+        {"an extra note-off after a note ended goes",
+         {{0, 0x90, 40, 90}, {50, 0x80, 40, 0}, {60, 0x80, 40, 0}, {100, 0x90, 40, 70}, {200, 0x80, 40, 0}},
+         {{0, 0x90, 40, 90}, {50, 0x80, 40, 0}, {100, 0x90, 40, 70}, {200, 0x80, 40, 0}}},
+        {"two strikes at one tick with different velocities: one note, the entry's first (the later inserted)",
+         {{0, 0x90, 40, 90}, {0, 0x90, 40, 40}, {100, 0x80, 40, 0}, {200, 0x80, 40, 0}},
+         {{0, 0x90, 40, 40}, {100, 0x80, 40, 0}}},
+        {"a note-off storm without note-ons",
+         {{10, 0x80, 40, 0}, {20, 0x80, 40, 0}, {30, 0x80, 41, 0}, {31, 0x80, 40, 0}, {40, 0x80, 42, 64}},
+         {}},
+    };
+    TickerResolution().SetResolution(192);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TNoteCounterColl l;
+        for (const TNoteEvent &e : c.in)
+            l.InsertEvent(e.Tick, uint8_t(e.Status), uint8_t(e.Key), uint8_t(e.Velocity));
+        l.RepairNotePairs(0, 0, 5000);
+        EXPECT_EQ(Events(l), c.out);
+    }
+}
+
+TEST_F(NoteList, RepairOfAKeyStruckAHundredTimesInOneBeat)
+{
+    // Strikes two ticks apart at 192 per quarter, each with its note-off
+    // after the last strike: one sane note per shortest note, none open,
+    // none invented, and the last note ends at the last note-off.
+    TickerResolution().SetResolution(192);
+    constexpr int strikes = 100;
+    for (int n = 0; n < strikes; ++n)
+        L.InsertEvent(2 * n, 0x90, 38, uint8_t(1 + n));
+    for (int n = 0; n < strikes; ++n)
+        L.InsertEvent(300 + n, 0x80, 38, 0);
+    L.RepairNotePairs(0, 0, 5000);
+    int ons = 0;
+    bool open = false;
+    int32_t lastOff = -1;
+    for (const TNoteEvent &e : Events(L)) {
+        ASSERT_EQ(e.Key, 38);
+        ASSERT_EQ(open, e.Status == 0x80) << e; // on and off take turns
+        open = !open;
+        ons += open;
+        if (!open)
+            lastOff = e.Tick;
+    }
+    EXPECT_FALSE(open);
+    EXPECT_GT(ons, 1);
+    EXPECT_LE(ons, strikes);
+    EXPECT_EQ(lastOff, 300 + strikes - 1);
 }
 
 TEST_F(NoteList, RepairSplitsOnAndOffAtOneTick)
@@ -101,8 +184,7 @@ TEST_F(NoteList, RepairSplitsOnAndOffAtOneTick)
 TEST_F(NoteList, RepairAddsItsNotesOnTheRepairedChannel)
 {
     // Every kind of added message: a note-off for a note cut by the next
-    // note-on, a note-on before a lone note-off, one between two note-offs,
-    // and a note-off at the end.
+    // note-on, and a note-off at the end; lone note-offs go.
     for (const int channel : {0, 5, 15}) {
         SCOPED_TRACE(channel);
         const int on = 0x90 | channel, off = 0x80 | channel;
@@ -112,14 +194,8 @@ TEST_F(NoteList, RepairAddsItsNotesOnTheRepairedChannel)
         l.InsertEvent(50, off, 62, 0);
         l.InsertEvent(60, off, 62, 0);
         l.RepairNotePairs(channel, 0, 500);
-        EXPECT_EQ(Events(l), (std::vector<TNoteEvent>{{0, on, 62, 64},
-                                                      {0, on, 60, 100},
-                                                      {7, off, 60, 0},
-                                                      {10, on, 60, 100},
-                                                      {50, off, 62, 0},
-                                                      {53, on, 62, 64},
-                                                      {60, off, 62, 0},
-                                                      {100, off, 60, 0}}));
+        EXPECT_EQ(Events(l), (std::vector<TNoteEvent>{
+                                 {0, on, 60, 100}, {7, off, 60, 0}, {10, on, 60, 100}, {100, off, 60, 0}}));
     }
 }
 

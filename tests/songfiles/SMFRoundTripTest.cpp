@@ -8,12 +8,14 @@
 
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
+#include "song/TTonartListe.h"
 #include "songfiles/TSMFReader.h"
 #include "songfiles/TSaveSMFObject.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace smf_round_trip_test {
@@ -21,6 +23,8 @@ namespace smf_round_trip_test {
 using namespace smf;
 
 namespace {
+
+constexpr uint32_t NoKey = UINT32_MAX;
 
 std::string Hex(const uint8_t *p, std::size_t n)
 {
@@ -331,8 +335,8 @@ TEST(SMFRoundTrip, ReStruckNotesKeepTheirLengthsInTheExport)
     // A song holds one event of a key per tick: a note whose note-off
     // falls on the next strike of its key is read a tick shorter, and a
     // note one tick long struck again at once has its second note a tick
-    // later.  The export gives the first back as the file had it, and so
-    // closes a gap of one tick before a strike as well.
+    // later.  The export gives the first back as the file had it; a note
+    // that the file ends a tick before the next strike keeps that end.
     TResolutionGuard guard;
     TTestDefaults defaults;
     constexpr uint16_t q = 192;
@@ -350,8 +354,6 @@ TEST(SMFRoundTrip, ReStruckNotesKeepTheirLengthsInTheExport)
     for (TPairedNote &n : expected) {
         if (n.Start == beat13 + 1)
             n = {channel, 50, beat13 + 2, q - 1};
-        if (n.Key == 52 && n.Start == 0)
-            n.Length = q / 2 + 1;
     }
     std::sort(expected.begin(), expected.end());
     for (int format : {0, 1}) {
@@ -364,6 +366,43 @@ TEST(SMFRoundTrip, ReStruckNotesKeepTheirLengthsInTheExport)
         auto second = Import(exported, defaults);
         EXPECT_EQ(Events(*second), Events(*first));
         EXPECT_EQ(Export(*second, format), exported);
+    }
+}
+
+// A key signature a beat into the first bar (after a beat of set-up
+// messages) is the song's key and goes out again at its tick, not at 0.
+TEST(SMFRoundTrip, SongKeyKeepsItsTickInTheFirstBar)
+{
+    TResolutionGuard guard;
+    TTestDefaults defaults;
+    constexpr uint16_t q = 192;
+    struct {
+        const char *Name;
+        uint32_t ConductorKeyTick, MelodyKeyTick;
+        int32_t SongKeyTick;
+    } cases[] = {
+        {"at tick 0", 0, NoKey, 0},
+        {"a beat in", q, NoKey, q},
+        {"a beat in, the same key at 0 in the melody's chunk", q, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSmfTrackChunk conductor;
+        conductor.Tempo(0, 500000).Meta(0, 0x58, {4, 2, 24, 8}).Meta(c.ConductorKeyTick, 0x59, {0xFF, 0});
+        TSmfTrackChunk melody;
+        melody.Note(0, 0, 65, q).Note(0, q, 70, q);
+        if (c.MelodyKeyTick != NoKey)
+            melody.Meta(c.MelodyKeyTick, 0x59, {0xFF, 0});
+        auto first = Import(SmfFormat1({conductor, melody}, q), defaults);
+        ASSERT_EQ(first->TuneList->Count(), 1);
+        EXPECT_EQ(first->TuneList->Items(0)->Tick, c.SongKeyTick);
+        EXPECT_EQ(first->TuneList->GetSongKey(), KeyFromAccidentals(0xFF));
+        for (int format : {0, 1}) {
+            SCOPED_TRACE(format);
+            const TBytes exported = Export(*first, format);
+            auto second = Import(exported, defaults);
+            EXPECT_EQ(Events(*second), Events(*first));
+        }
     }
 }
 

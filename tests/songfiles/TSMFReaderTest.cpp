@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 namespace tsmf_reader_test {
@@ -522,16 +523,20 @@ TEST(SMFReader, KaraokeStartTextsAreNoSyllables)
     struct TCase {
         const char *Name;
         uint32_t FirstNote;
+        bool InfoAfterSyllable; // the generator's text read after the syllable
         std::vector<std::string> Lyrics;
     };
     const TCase cases[] = {
-        {"music at tick 0", 0, {"Twin", "kle"}},
-        {"music later", 96, {"kle"}},
+        {"music at tick 0", 0, false, {"Twin", "kle"}},
+        {"music at tick 0, the information last", 0, true, {"Twin", "kle"}},
+        {"music later", 96, false, {"kle"}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        const TBytes events = Cat({Meta(0, 0x01, Text("@KMIDI KARAOKE FILE")), Meta(0, 0x01, Text("DURATION: 46")),
-                                   Meta(0, 0x01, Text("Twin")), NoteEvents(c.FirstNote, 0, 60),
+        const TBytes info = Meta(0, 0x01, Text("DURATION: 46"));
+        const TBytes syllable = Meta(0, 0x01, Text("Twin"));
+        const TBytes events = Cat({Meta(0, 0x01, Text("@KMIDI KARAOKE FILE")), c.InfoAfterSyllable ? syllable : info,
+                                   c.InfoAfterSyllable ? info : syllable, NoteEvents(c.FirstNote, 0, 60),
                                    Meta(96 - c.FirstNote, 0x01, Text("kle")), NoteEvents(0, 0, 62)});
         TRead r(Format0(96, events));
         ASSERT_TRUE(r.Reader->Karaoke());
@@ -541,6 +546,53 @@ TEST(SMFReader, KaraokeStartTextsAreNoSyllables)
         EXPECT_EQ(lyrics, c.Lyrics);
         EXPECT_TRUE(r.Song->ChordList->Empty());
     }
+}
+
+// A karaoke file names its title in its first track as "@T" and a title,
+// as its title text does: the tag is no part of the song's title, and the
+// file's other tags name none.
+TEST(SMFReader, KaraokeTagsAreNoPartOfTheTitle)
+{
+    struct TCase {
+        const char *FirstName;
+        const char *Title;
+    };
+    const TCase cases[] = {
+        {"@TTwinkle, Twinkle, Little Star", "Twinkle, Twinkle, Little Star"},
+        {"@T Twinkle", "Twinkle"},
+        {"@KMIDI KARAOKE FILE", ""},
+        {"Evening Song", "Evening Song"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.FirstName);
+        TBytes file = Header(1, 2, 96);
+        AddTrack(file, Cat({Meta(0, 0x03, Text(c.FirstName)), Meta(0, 0x51, {0x07, 0xA1, 0x20}), EndOfTrack()}));
+        AddTrack(file, Cat({NoteEvents(0, 0, 60), EndOfTrack()}));
+        TRead r(file);
+        EXPECT_EQ(r.Song->FileTitle, c.Title);
+    }
+}
+
+// Karaoke files whose first texts are all tags: the title is the "@T"
+// text's, every syllable after them a lyric, no tag a syllable.
+TEST(SMFReader, KaraokeFileOpeningWithTagsOnly)
+{
+    TBytes file = Header(1, 3, 96);
+    AddTrack(file, Cat({Meta(0, 0x03, Text("@TTwinkle")), Meta(0, 0x01, Text("@KMIDI KARAOKE FILE")),
+                        Meta(0, 0x51, {0x07, 0xA1, 0x20}), EndOfTrack()}));
+    AddTrack(file, Cat({Meta(0, 0x03, Text("Words")), Meta(0, 0x01, Text("@V0100")), Meta(0, 0x01, Text("@LENGL")),
+                        Meta(0, 0x01, Text("@TTwinkle")), Meta(0, 0x01, Text("@TJane Taylor")),
+                        Meta(0, 0x01, Text("@IDURATION: 46")), Meta(96, 0x01, Text("\\Twin")),
+                        Meta(48, 0x01, Text("kle ")), EndOfTrack()}));
+    AddTrack(file, Cat({NoteEvents(96, 0, 60), NoteEvents(0, 0, 62), EndOfTrack()}));
+    TRead r(file);
+    ASSERT_TRUE(r.Reader->Karaoke());
+    EXPECT_EQ(r.Song->FileTitle, "Twinkle");
+    std::vector<std::string> lyrics;
+    for (const auto &l : *r.Song->KaraokeList)
+        if (l->Text != "\r")
+            lyrics.push_back(l->Text);
+    EXPECT_EQ(lyrics, (std::vector<std::string>{"Twin", "kle "}));
 }
 
 // A karaoke file that brings its lyrics as lyric events keeps its texts as
@@ -986,6 +1038,98 @@ TEST(SMFReader, OneTickNoteFollowedByItsKeyKeepsBothNotes)
         TRead r(Format0(96, c.Events));
         const TPart &p = r.Part(2);
         EXPECT_EQ(Messages(*p.Notes, p.PartStart), c.Notes);
+    }
+}
+
+// A drum machine's one-tick notes: each stays a note, also where the tick
+// ratio of a fine division puts its note-on and note-off on one tick.
+TEST(SMFReader, OneTickDrumNotesStayNotes)
+{
+    struct {
+        const char *Name;
+        uint16_t Division;
+        std::vector<TMsgAt> Notes;
+    } cases[] = {
+        {"division 96", 96, {{0, 0x90, 36, 100}, {1, 0x80, 36, 0}, {97, 0x90, 36, 90}, {98, 0x80, 36, 0}}},
+        {"division 3840: half a song tick each", 3840,
+         {{0, 0x90, 36, 100}, {1, 0x80, 36, 0}, {48, 0x90, 36, 90}, {49, 0x80, 36, 0}}},
+    };
+    const TBytes events = {0x00, 0x99, 36, 100, 0x01, 0x89, 36, 0, 0x60, 0x99, 36, 90, 0x01, 0x89, 36, 0};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRead r(Format0(c.Division, events));
+        const TPart &p = r.Part(2);
+        EXPECT_EQ(Messages(*p.Notes, p.PartStart), c.Notes);
+    }
+}
+
+// A bass key struck again while it sounds, as a notation program writes an
+// arpeggio over a held note: both notes stay with their velocities, the
+// first ending a shortest note (6 ticks at 192) before the new strike.
+TEST(SMFReader, KeyStruckAgainWhileItSoundsKeepsBothNotes)
+{
+    TBytes file = Header(1, 2, 192);
+    AddTrack(file, Cat({Meta(0, 0x03, Text("Lullaby")), Meta(0, 0x51, {0x07, 0xA1, 0x20}), EndOfTrack()}));
+    AddTrack(file, Cat({Meta(0, 0x03, Text("Bass")), VarLen(1711), {0x90, 40, 90}, VarLen(384), {0x90, 40, 70},
+                        VarLen(2), {0x80, 40, 64}, VarLen(384), {0x80, 40, 64}, VarLen(2), {0x90, 40, 60},
+                        VarLen(317), {0x80, 40, 64}, EndOfTrack()}));
+    TRead r(file);
+    const TPart &p = r.Part(3);
+    EXPECT_EQ(Messages(*p.Notes, p.PartStart), (std::vector<TMsgAt>{{1711, 0x90, 40, 90},
+                                                                    {2089, 0x80, 40, 0},
+                                                                    {2095, 0x90, 40, 70},
+                                                                    {2481, 0x80, 40, 64},
+                                                                    {2483, 0x90, 40, 60},
+                                                                    {2800, 0x80, 40, 64}}));
+}
+
+// Files that strike or release a key far more often than it sounds: the
+// song's notes of the key take turns (note-on, note-off), none is left
+// open, and every note-on is one the file has, with its velocity.
+TEST(SMFReader, KeyStormsGiveSaneNotes)
+{
+    constexpr int Strikes = 100;
+    TBytes restruck, offStorm, doubled;
+    for (int n = 0; n < Strikes; ++n) {
+        // A roll of 100 strikes in one beat at 192 per quarter, each with
+        // its note-off a tick later, and as many note-offs after them.
+        restruck = Cat({restruck, {0x00, 0x99, 38, uint8_t(1 + n)}, {0x01, 0x89, 38, 0}, {0x00, 0x99, 38, 100}});
+        offStorm = Cat({offStorm, {0x01, 0x80, uint8_t(40 + n % 3), 0}});
+    }
+    restruck = Cat({restruck, {0x60}, {0x89, 38, 0}});
+    offStorm = Cat({offStorm, {0x00, 0x90, 60, 90, 0x60, 0x80, 60, 0}});
+    doubled = {0x00, 0x90, 60, 90, 0x00, 0x90, 60, 30, 0x60, 0x80, 60, 0, 0x10, 0x80, 60, 0};
+    struct {
+        const char *Name;
+        TBytes Events;
+        std::vector<int> Velocities; // of the file's note-ons
+    } cases[] = {
+        {"a key struck 100 times in one beat, again while it sounds", restruck, {}},
+        {"a storm of note-offs without note-ons, then one note", offStorm, {90}},
+        {"two strikes of a key at one tick with different velocities", doubled, {90, 30}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRead r(Format0(192, c.Events));
+        const TPart &p = r.Part(2);
+        std::map<int, bool> sounding;
+        int ons = 0;
+        for (const TMsgAt &m : Messages(*p.Notes, p.PartStart)) {
+            bool &open = sounding[m.Data1];
+            ASSERT_EQ(open, m.Status == 0x80) << m.Tick << " key " << m.Data1;
+            open = !open;
+            if (open) {
+                ++ons;
+                if (!c.Velocities.empty())
+                    EXPECT_NE(std::find(c.Velocities.begin(), c.Velocities.end(), m.Data2), c.Velocities.end());
+                else
+                    EXPECT_TRUE(m.Data2 == 100 || (m.Data2 >= 1 && m.Data2 <= Strikes)) << m.Data2;
+            }
+        }
+        for (const auto &[key, open] : sounding)
+            EXPECT_FALSE(open) << key;
+        EXPECT_GE(ons, 1);
+        EXPECT_LE(ons, 2 * Strikes);
     }
 }
 
