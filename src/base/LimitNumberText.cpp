@@ -7,58 +7,72 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
-// Digits and a leading minus; other characters are dropped, an empty text
-// reads as 0, and a number too long for 32 bits reads as its bound.
-int64_t ReadNumber(std::string_view text)
-{
-    std::string digits;
-    bool negative = false;
-    for (char c : text) {
-        if (c >= '0' && c <= '9')
-            digits += c;
-        else if (c == '-' && digits.empty())
-            negative = true;
-        else if (c == '.' || c == ',')
-            break;
-    }
-    if (digits.empty())
-        return 0;
-    if (digits.size() > 10)
-        return negative ? INT32_MIN : INT32_MAX;
-    const int64_t value = std::strtoll(digits.c_str(), nullptr, 10);
-    return negative ? -value : value;
-}
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+bool IsExponentMark(char c) { return c == 'e' || c == 'E'; }
 
-// The millimetres of a typed text; too many digits give an infinite value.
-// (from_chars: the C library's readers follow the process's locale.)
-double ReadMillimetres(std::string_view text)
+double LimitedToRange(double value, int32_t minimum, int32_t maximum)
 {
-    std::string number = FilterDecimalText(text);
-    std::replace(number.begin(), number.end(), ',', '.');
-    if (number == "-" || number == "." || number == "-.")
-        return 0.0;
-    double mm = 0.0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), mm);
-    if (error == std::errc::result_out_of_range)
-        return number.front() == '-' ? -HUGE_VAL : HUGE_VAL;
-    return error == std::errc() ? mm : 0.0;
+    if (std::isnan(value))
+        value = 0.0;
+    return std::clamp(value, double(minimum), double(maximum));
 }
 
 } // namespace
 
+std::string KeepTypedNumber(std::string_view text)
+{
+    std::string kept;
+    bool separator = false, exponent = false, digit = false;
+    for (char c : text) {
+        const char last = kept.empty() ? '\0' : kept.back();
+        if (IsDigitChar(c)) {
+            kept += c;
+            digit = true;
+        } else if (c == '-' && kept.empty()) {
+            kept += c;
+        } else if ((c == '-' || c == '+') && IsExponentMark(last)) {
+            kept += c;
+        } else if ((c == ',' || c == '.') && !separator && !exponent) {
+            kept += LocaleDecimalSeparator();
+            separator = true;
+        } else if (IsExponentMark(c) && digit && !exponent) {
+            kept += 'e';
+            exponent = true;
+        }
+    }
+    return kept;
+}
+
+double TypedNumberValue(std::string_view text)
+{
+    std::string number = KeepTypedNumber(text);
+    std::replace(number.begin(), number.end(), ',', '.');
+    // from_chars reads no number that starts with its separator (".5"), so
+    // the sign goes first and a zero takes its place.
+    const bool negative = !number.empty() && number.front() == '-';
+    if (negative)
+        number.erase(0, 1);
+    if (!number.empty() && number.front() == '.')
+        number.insert(0, 1, '0');
+    double value = 0.0;
+    const std::errc error = std::from_chars(number.data(), number.data() + number.size(), value).ec;
+    // Out of range: too large for any double, or so small it is none.
+    if (error == std::errc::result_out_of_range)
+        value = number.find("e-") == std::string::npos ? HUGE_VAL : 0.0;
+    else if (error != std::errc())
+        value = 0.0;
+    return negative ? -value : value;
+}
+
 int32_t LimitNumberText(std::string_view text, int32_t minimum, int32_t maximum)
 {
-    return int32_t(std::clamp<int64_t>(ReadNumber(text), minimum, maximum));
+    return RoundHalfEven(LimitedToRange(TypedNumberValue(text), minimum, maximum));
 }
 
 int32_t LimitMmText(std::string_view text, int32_t minimum, int32_t maximum)
 {
-    const double units = ReadMillimetres(text) * PrintUnitsPerMm;
-    if (std::isnan(units))
-        return std::clamp(0, minimum, maximum);
-    return RoundHalfEven(std::clamp(units, double(minimum), double(maximum)));
+    return RoundHalfEven(LimitedToRange(TypedNumberValue(text) * PrintUnitsPerMm, minimum, maximum));
 }

@@ -3,7 +3,6 @@
 #include "base/LimitNumberText.h"
 #include "base/PrintPageMetrics.h"
 #include "base/TextHelpers.h"
-#include "controls/ClampIntEdit.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -12,8 +11,6 @@
 #include <string>
 
 namespace {
-
-int DigitsOf(int32_t value) { return int(std::to_string(value).size()); }
 
 // Writes a text the rule made of what was typed, quietly, with the caret
 // where it was (at most at the end).
@@ -80,6 +77,7 @@ void TNumberField::SetValue(int32_t value)
     FShownValue = std::clamp(value, FMinimum, FMaximum);
     FShownText = TextOf(FShownValue);
     FEdit->setText(FShownText);
+    FLastText = FShownText;
 }
 
 bool TNumberField::ShowValid()
@@ -92,54 +90,49 @@ bool TNumberField::ShowValid()
     return true;
 }
 
-// What was typed is a number in the range, or on its way to one (an empty
-// field, a lone minus where the range has negative numbers).
-bool TNumberField::TypedTextFits(const QString &text) const
+// The user typed one character into the text the field had: the text is
+// that one with one character more.
+bool TNumberField::OneKeyAdded(const QString &typed) const
 {
-    if (text.isEmpty() || (text == QLatin1String("-") && FMinimum < 0))
-        return true;
-    for (int i = 0; i < text.size(); ++i)
-        if (!text[i].isDigit() && !(i == 0 && text[i] == QLatin1Char('-')))
+    if (typed.size() != FLastText.size() + 1)
+        return false;
+    for (int i = 0; i < typed.size(); ++i)
+        if (QString(typed).remove(i, 1) == FLastText)
+            return true;
+    return false;
+}
+
+// A whole number written out in its digits, without leading zeros, has as
+// many digits as it means: one that passes the maximum cannot become a
+// number of the range by further typing.  Anything else (a leading zero, a
+// sign, a separator, an exponent) may still, or only its value shows it.
+bool TNumberField::PassesMaximum(const QString &text) const
+{
+    if (text.isEmpty() || text.front() == QLatin1Char('0'))
+        return false;
+    for (QChar c : text)
+        if (!c.isDigit())
             return false;
-    const int32_t value = LimitNumberText(text.toStdString(), INT32_MIN, INT32_MAX);
-    return text != QLatin1String("-") && value >= FMinimum && value <= FMaximum;
+    return LimitNumberText(text.toStdString(), INT32_MIN, INT32_MAX) > FMaximum;
 }
 
 void TNumberField::ApplyTypingRule()
 {
     const QString typed = FEdit->text();
     const int caret = FEdit->cursorPosition();
-    switch (FTyping) {
-    case TTyping::Free: {
+    const QString number = QString::fromStdString(KeepTypedNumber(typed.toStdString()));
+    const bool limited = FTyping != TTyping::Free;
+    if (limited && OneKeyAdded(typed) && PassesMaximum(number)) {
+        // The digit that would pass the maximum is refused; what the user
+        // had typed before stays as it was.
+        BeepRefusedInput();
+        PutBack(FEdit, FLastText, caret - 1);
+    } else {
         // A refused character leaves the caret where it was before the key.
-        const QString number = QString::fromStdString(FKind == TKind::Millimetres
-                                                          ? FilterDecimalText(typed.toStdString())
-                                                          : FilterIntegerText(typed.toStdString()));
-        if (!typed.isEmpty() && !(typed == QLatin1String("-") && FMinimum < 0))
-            PutBack(FEdit, number, caret - int(typed.size() - number.size()));
-        break;
-    }
-    case TTyping::DropDigits:
-        if (!TypedTextFits(typed)) {
+        if (limited && number.size() < typed.size())
             BeepRefusedInput();
-            ClampIntEdit(FEdit, FMinimum, FMaximum, TEmptyIntEdit::KeepAsTyped);
-        }
-        break;
-    case TTyping::TypedLimit: {
-        // A pasted number longer than any in the range keeps its leading
-        // digits first, so that the rule reads a 32-bit number.
-        std::string text = FilterIntegerText(typed.toStdString());
-        text.resize(std::min(text.size(), std::size_t(DigitsOf(FMaximum)) + 1));
-        const std::string before = text;
-        // Removing the digit just typed beeps by itself.
-        const int32_t value = std::clamp(LimitTypedNumber(text, FMinimum, FMaximum, DigitsOf(FMaximum), 0),
-                                         FMinimum, FMaximum);
-        const QString shown = QString::number(value);
-        if (text == before && !typed.isEmpty() && shown != typed)
-            BeepRefusedInput();
-        PutBack(FEdit, shown, int(shown.size()));
-        break;
+        PutBack(FEdit, number, caret - int(typed.size() - number.size()));
     }
-    }
+    FLastText = FEdit->text();
     emit Edited();
 }

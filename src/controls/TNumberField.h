@@ -4,17 +4,20 @@
 // range.  Whatever is typed or pasted, the field's value is a valid one
 // (the nearest), so a page stores only valid values; when the user leaves
 // the field it shows that value.  While the user types, a field follows
-// the rule its page gives it:
-//   Free        the text is only reduced to a number (a length keeps one
-//               decimal separator); the range applies when the field is left;
-//   DropDigits  a number outside the range keeps the leading digits that fit
-//               (ClampIntEdit; "600" in 0..500 gives "60");
-//   TypedLimit  the digit just typed that would exceed the maximum is removed
-//               again, and an empty or too small entry gives the minimum
-//               (LimitTypedNumber).
-// The last two beep whenever they refuse what was typed.  An empty field (or
-// a lone minus where the range has negative numbers) is kept while the user
-// types, so that a cleared field takes the number typed next.
+// the rule its page gives it.  Every rule keeps what was typed as typed:
+// digits, a leading minus, one decimal separator ("," and "." both, shown
+// as the language's) and an exponent ("1e9"); no digit is ever changed
+// into another, a leading zero stays ("007" is 7 once the field is left),
+// and a number below the minimum may still grow into the range.
+//   Free        other characters are dropped quietly;
+//   DropDigits  (the option pages' edit clamp) and
+//   TypedLimit  (the spacing value's) beep for a dropped character, and a
+//               digit typed onto a whole number written without leading
+//               zero that takes it past the maximum is refused with a beep,
+//               so the digits typed before stay ("99" in 1..40 leaves "9").
+//               Only there the number's own digits tell it cannot be meant
+//               for the range; everything else waits for the field to be
+//               left.
 
 #include <QObject>
 #include <QString>
@@ -67,7 +70,8 @@ signals:
 
 private:
     TNumberField(QLineEdit *edit, TKind kind, int32_t minimum, int32_t maximum, TTyping typing);
-    bool TypedTextFits(const QString &text) const;
+    bool OneKeyAdded(const QString &typed) const;
+    bool PassesMaximum(const QString &text) const;
 
     QLineEdit *FEdit;
     TKind FKind;
@@ -76,4 +80,5 @@ private:
     TTyping FTyping;
     int32_t FShownValue = 0;
     QString FShownText; // null until SetValue
+    QString FLastText;  // the text after the last rule or SetValue
 };

@@ -27,7 +27,7 @@ TSaveAction SaveActionOfSong(const std::string& songName, bool untitled, int32_t
         return TSaveAction::DialogSong;
     switch (FileKindOfName(songName)) {
     case fkMidi:
-    case fkKaraoke: return TSaveAction::DialogMidi;
+    case fkKaraoke: return TSaveAction::DialogSong;
     case fkStyle:
     case fkMidiStyle: return ProbeMidiFile(songName).Found ? TSaveAction::DialogStyle : TSaveAction::Nothing;
     default: return sourceFormat == SongFileFormatVersion ? TSaveAction::OwnName : TSaveAction::DialogSong;

@@ -25,7 +25,6 @@ enum class TSaveAction {
     Nothing,     // a style file that holds no MIDI file
     OwnName,     // a current-format song file: written under its name
     DialogSong,  // the save dialog with "MV-Song Version 6" chosen
-    DialogMidi,  // the save dialog with "MIDI-Song" chosen
     DialogStyle, // the save dialog with "Yamaha-Style" chosen
 };
 
@@ -35,7 +34,9 @@ enum : int { skSong = 1, skMidi = 2, skStyle = 4, skBandSong = 7 };
 
 // Save (button or menu) of a song by its file name, its untitled flag and
 // the format it was read in: untitled and older songs go through the
-// dialog, a MIDI-loaded song with "MIDI-Song" preselected.
+// dialog, and so does a MIDI-loaded song, with the song type offered: a
+// MIDI file holds less than the song, so it is written only when the user
+// picks its type (or exports).
 TSaveAction SaveActionOfSong(const std::string& songName, bool untitled, int32_t sourceFormat);
 
 // The name with the extension of a save kind: kept when it has one of the

@@ -27,10 +27,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,6 +40,15 @@ namespace {
 const QString ProductName = QStringLiteral("Melvado");
 constexpr int InfoCaption = 12150;
 constexpr int NoWebBrowserText = 14490;
+constexpr int NoSoundDeviceText = 14495;
+
+// Why the system's engine plays to no device, as SystemEngine found it;
+// empty when it found one (or another engine was made).
+std::string& SystemEngineProblem()
+{
+    static std::string problem;
+    return problem;
+}
 
 void Tell(const std::vector<std::string>& notices)
 {
@@ -108,7 +119,17 @@ std::unique_ptr<TMidiEngine> TProgramRun::SystemEngine()
 {
     if (!TAlsaBackend::SequencerPresent())
         std::fprintf(stderr, "Melvado: no ALSA sequencer (/dev/snd/seq); MIDI runs on internal loopback ports\n");
-    return std::make_unique<TMidiEngine>(CreateSystemBackend());
+    std::string& problem = SystemEngineProblem();
+    problem.clear();
+    return std::make_unique<TMidiEngine>(CreateSystemBackend(&problem));
+}
+
+void TellNoSoundDevice(QWidget* window, const std::string& detail)
+{
+    QString text = MessageText(NoSoundDeviceText, QStringLiteral(".E."));
+    if (!detail.empty())
+        text += QStringLiteral("#") + QString::fromStdString(detail);
+    ShowMessageBox(window, MessageText(InfoCaption, QStringLiteral("Info")), text, 0);
 }
 
 TProgramRun::TProgramRun(TEngineFactory createEngine) : FCreateEngine(std::move(createEngine)) {}
@@ -153,6 +174,10 @@ bool TProgramRun::Start(const QString& argument)
     SetUncaughtErrorHandler([&window](const std::string& message) { window.ReportUncaughtError(message); });
     window.StartWithFile = !argument.isEmpty();
     window.show();
+    // The user hears nothing without a device: the window says so once,
+    // when it stands (the terminal may be nobody's).
+    if (const std::string problem = std::exchange(SystemEngineProblem(), {}); !problem.empty())
+        QTimer::singleShot(0, &window, [&window, problem] { TellNoSoundDevice(&window, problem); });
     if (!argument.isEmpty()) {
         window.FirstActivation = false;
         // The file of the command line opens before the event loop runs:

@@ -9,7 +9,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
+class QWidget;
 class TMidiEngine;
 class TMV;
 class TSingleInstance;
@@ -19,6 +21,10 @@ int RunMelvado(int argc, char* argv[]);
 
 // The application's style, name and icon: the first thing after QApplication.
 void SetUpApplication();
+
+// The notice that MIDI plays to no device (the detail says why), in the
+// program's message dialog over the window.
+void TellNoSoundDevice(QWidget* window, const std::string& detail);
 
 class TProgramRun {
 public:

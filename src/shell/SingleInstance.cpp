@@ -119,13 +119,67 @@ private:
     bool FDone = false;
 };
 
+namespace {
+
+// Letters, digits, "-" and "." stay; anything else that could reach a
+// file name becomes "_".
+QString FileNameSafe(const QString& text)
+{
+    QString safe;
+    for (QChar c : text)
+        safe += c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('.') ? c : QLatin1Char('_');
+    return safe;
+}
+
+// An X display without the "unix" host and the screen number: ":0.1" and
+// "unix:0" are the display of ":0".
+QString XDisplayOf(QString display)
+{
+    if (display.startsWith(QLatin1String("unix:")))
+        display.remove(0, 4);
+    const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
+    const qsizetype dot = display.indexOf(QLatin1Char('.'), colon < 0 ? 0 : colon);
+    if (colon >= 0 && dot > colon)
+        display.truncate(dot);
+    return display;
+}
+
+QString Environment(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
+
+} // namespace
+
+QString DesktopMark(const QString& display, const QString& waylandDisplay, const QString& session)
+{
+    if (!display.isEmpty())
+        return QStringLiteral("x") + FileNameSafe(XDisplayOf(display));
+    if (!waylandDisplay.isEmpty())
+        return QStringLiteral("w") + FileNameSafe(waylandDisplay);
+    if (!session.isEmpty())
+        return QStringLiteral("s") + FileNameSafe(session);
+    return {};
+}
+
+QString InstanceNameFor(uint32_t uid, const QString& runtimeFolder, const QString& display,
+                        const QString& waylandDisplay, const QString& session)
+{
+    QString base = QStringLiteral("melvado-%1").arg(uid);
+    const QString mark = DesktopMark(display, waylandDisplay, session);
+    if (!mark.isEmpty())
+        base += QLatin1Char('-') + mark;
+    if (!runtimeFolder.isEmpty() && QFileInfo(runtimeFolder).isDir())
+        return QDir(runtimeFolder).filePath(base);
+    return base;
+}
+
 QString DefaultInstanceName()
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    const QString base = QStringLiteral("melvado-%1").arg(getuid());
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return QDir(runtime).filePath(base);
-    return base;
+    // The runtime folder only when the environment names it: Qt makes up a
+    // folder of its own for a missing one, which every session would share.
+    const QString runtime = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
+                                ? QString()
+                                : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return InstanceNameFor(getuid(), runtime, Environment("DISPLAY"), Environment("WAYLAND_DISPLAY"),
+                           Environment("XDG_SESSION_ID"));
 }
 
 QString InstanceSocketPath(const QString& name)

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 class QSocketNotifier;
@@ -18,9 +19,20 @@ class TInstancePeer;
 
 constexpr int MaxOpenRequestBytes = 4096;
 
-// The socket name of this user: in the user's runtime folder when there is
-// one, else "melvado-<uid>" in the temporary folder.
+// The socket name of this user on this desktop: "melvado-<uid>" and the
+// desktop's mark, in the user's runtime folder when there is one, else in
+// the temporary folder.  The mark is the display (X or Wayland) or, without
+// one, the login session: every session of a user may share one runtime
+// folder, or have none, and a file handed to a program on another screen
+// opens where the user cannot see it.
 QString DefaultInstanceName();
+// The same from the values of the environment; an empty runtime folder
+// stands for none.
+QString InstanceNameFor(uint32_t uid, const QString& runtimeFolder, const QString& display,
+                        const QString& waylandDisplay, const QString& session);
+// The mark of a desktop in a socket name: one display reached by its two
+// spellings (":0" and "unix:0.0") gives one mark; empty without any.
+QString DesktopMark(const QString& display, const QString& waylandDisplay, const QString& session);
 // The socket file a name stands for: a relative name lives in the
 // temporary folder.
 QString InstanceSocketPath(const QString& name);

@@ -38,6 +38,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeView>
 #include <QWheelEvent>
 
@@ -94,6 +95,8 @@ constexpr int MinWidth = 600;
 constexpr int MinHeight = 350;
 constexpr int CornerSize = 48;
 constexpr int IconSize = 16;
+// The folder picture and the margins of a tree row beside its name.
+constexpr int IconAndMargins = IconSize + 12;
 
 // The favourites' settings in button order.
 const TTextSetting FavouriteSettings[TLoadDlg::FavouriteCount] = {
@@ -256,8 +259,11 @@ void TLoadDlg::FormCreate()
     // grows with the widest folder read so far, measured once as it comes.
     FileTree->header()->setSectionResizeMode(0, QHeaderView::Fixed);
     FileTree->header()->setStretchLastSection(false);
-    connect(TreeModel, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex& parent, int first, int last) { WidenTree(parent, first, last); });
+    connect(TreeModel, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { RememberTreeTopRow(); });
+    connect(TreeModel, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+        WidenTree(parent, first, last);
+        KeepTreeTopRow();
+    });
     connect(FileTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { TreeSelectionChanged(current); });
     FileTree->viewport()->installEventFilter(this);
@@ -479,7 +485,6 @@ void TLoadDlg::WidenTree(const QModelIndex& parent, int first, int last)
 {
     // Where the view draws a row's name: one indentation per level (the
     // top level's too), then the folder picture and the item's margins.
-    constexpr int IconAndMargins = IconSize + 12;
     int depth = 1;
     for (QModelIndex p = parent; p.isValid(); p = p.parent())
         ++depth;
@@ -496,6 +501,25 @@ void TLoadDlg::FitTreeColumn()
     const int width = std::max(FTreeWidth, FileTree->viewport()->width());
     if (FileTree->header()->sectionSize(0) != width)
         FileTree->header()->resizeSection(0, width);
+}
+
+void TLoadDlg::RememberTreeTopRow()
+{
+    FTreeTopRow = FileTree->indexAt(QPoint(0, 0));
+    FTreeTopY = FTreeTopRow.isValid() ? FileTree->visualRect(FTreeTopRow).top() : 0;
+}
+
+void TLoadDlg::KeepTreeTopRow()
+{
+    if (!FTreeTopRow.isValid())
+        return;
+    const int moved = FileTree->visualRect(FTreeTopRow).top() - FTreeTopY;
+    if (moved == 0)
+        return;
+    if (FileTree->verticalScrollMode() == QAbstractItemView::ScrollPerItem)
+        FileTree->scrollTo(FTreeTopRow, QAbstractItemView::PositionAtTop);
+    else
+        FileTree->verticalScrollBar()->setValue(FileTree->verticalScrollBar()->value() + moved);
 }
 
 void TLoadDlg::StorePlacement()
@@ -560,12 +584,26 @@ void TLoadDlg::RevealInTree(const QString& path)
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
         FileTree->expand(parent);
     FileTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
-    // Sideways the folder's name shows from its start, not its end.
+    ShowTreeNameWhole(index);
+    // Once the tree has settled (a scroll bar that appears narrows it).
+    QTimer::singleShot(0, this, [this, folder = QPersistentModelIndex(index)] {
+        if (folder.isValid() && FileTree->currentIndex() == folder)
+            ShowTreeNameWhole(folder);
+    });
+}
+
+// Sideways only as far as the folder's name needs to be seen whole (from
+// its start when it is wider than the tree): the folders above it keep as
+// much of their names as there is room for.
+void TLoadDlg::ShowTreeNameWhole(const QModelIndex& index)
+{
     QScrollBar* across = FileTree->horizontalScrollBar();
     across->setValue(0);
-    const int nameLeft = FileTree->visualRect(index).left() - FileTree->indentation();
-    if (nameLeft > FileTree->viewport()->width() / 2)
-        across->setValue(nameLeft);
+    const QRect name = FileTree->visualRect(index);
+    const int nameWidth = QFontMetrics(FileTree->font()).horizontalAdvance(index.data().toString()) + IconAndMargins;
+    const int nameLeft = name.left() - FileTree->indentation();
+    const int overflow = name.left() + nameWidth - FileTree->viewport()->width();
+    across->setValue(std::clamp(overflow, 0, std::max(nameLeft, 0)));
 }
 
 void TLoadDlg::TreeSelectionChanged(const QModelIndex& current)

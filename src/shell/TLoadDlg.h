@@ -9,6 +9,8 @@
 
 #include "controls/C2_CheckedDialog.h"
 
+#include <QPersistentModelIndex>
+
 #include <array>
 #include <vector>
 
@@ -107,9 +109,14 @@ private:
     QString AskName(int kind, const QString& prompt, const QString& preset, bool selectAll);
     // Opens the tree's branch down to the folder and scrolls it into view.
     void RevealInTree(const QString& path);
+    void ShowTreeNameWhole(const QModelIndex& index);
     // The tree's column takes the widest of the new rows into account.
     void WidenTree(const QModelIndex& parent, int first, int last);
     void FitTreeColumn();
+    // Folders that appear above the tree's top row (read late, made by
+    // another program) leave the rows the user sees where they were.
+    void RememberTreeTopRow();
+    void KeepTreeTopRow();
 
     TLoadDlgRows* FRows = nullptr;
     std::vector<TMyShellItem> FEntries;
@@ -123,6 +130,8 @@ private:
     std::array<int, 4> FBorders{};
     int FSplitterLeft = 0;
     int FTreeWidth = 0;
+    QPersistentModelIndex FTreeTopRow;
+    int FTreeTopY = 0;
     bool FCreated = false;
 };
 

@@ -5,6 +5,7 @@
 // engine's posted reports, drives the transport from its timers and keeps
 // the interface state.
 
+#include "shell/SavedSongStates.h"
 #include "shell/ShellEvents.h"
 #include "shell/TTempoDlg.h"
 #include "shell/TTransport.h"
@@ -105,6 +106,9 @@ public:
 
     // ---- open songs
     TTapeSongList& SongList() { return *FSongList; }
+    // What the open songs' files hold (an undo back there leaves a song
+    // unchanged).
+    const TSavedSongStates& SavedStates() const { return FSavedStates; }
     TSongForm* SongWindow() const { return FSongWindow; }
     // False when one more song may not be opened (the message was shown).
     bool CheckOpenSongLimit();
@@ -355,6 +359,7 @@ private:
 
     std::unique_ptr<TMidiSession> FSession;
     std::unique_ptr<TTapeSongList> FSongList;
+    TSavedSongStates FSavedStates;
     std::unique_ptr<TOpenRequestQueue> FHandovers;
     TSongForm* FSongWindow = nullptr;
     QAction* FRecentSeparator = nullptr;

@@ -10,6 +10,7 @@
 #include "base/RecentFiles.h"
 #include "base/SettingIds.h"
 #include "base/TextHelpers.h"
+#include "base/TextMarks.h"
 #include "controls/C2_PushButtons.h"
 #include "controls/TQORMessageDlg.h"
 #include "devices/TInstrLib.h"
@@ -242,6 +243,9 @@ bool TMV::OpenSongFile(const std::string& name, const std::string& folder, bool 
     if (favourite)
         FCloseOnNextOpen.insert(song);
     ShowSong(song, FSongList->IndexOf(song), false);
+    // As shown: showing may complete the song's layouts.
+    if (!autoSaveCopy)
+        FSavedStates.Remember(*song);
     return true;
 }
 
@@ -264,6 +268,7 @@ bool TMV::ImportMidiFile(const std::string& name, const std::string& folder)
     song->Modified = false;
     TTapeSong* added = FSongList->AddSong(std::move(song));
     ShowSong(added, FSongList->IndexOf(added), false);
+    FSavedStates.Remember(*added);
     SetTempoDisplay(added->TempoAtTick(0), false);
     return true;
 }
@@ -326,6 +331,8 @@ void TMV::RemoveSong(TTapeSong* song)
 {
     FCloseOnNextOpen.erase(song);
     FPlayPositions.erase(song);
+    if (song)
+        FSavedStates.Forget(*song);
     FSongList->CloseSong(song);
 }
 
@@ -528,7 +535,8 @@ bool TMV::AskSaveSong(TTapeSong* song)
     const bool songChanged = song->Modified || song->AutoSaved;
     if (!songChanged && !song->ChordSheetModified)
         return true;
-    const std::string text = JoinAroundXxxMarker(GetLangText(SaveChangesText, ".E."), "<" + song->SongName + ">");
+    // The name takes the marker's place: the text brings its own blanks.
+    const std::string text = FillXxxMarkers(GetLangText(SaveChangesText, ".E."), {"<" + song->SongName + ">"});
     switch (ShowMessageBox(this, MVSongsLang(CaptionQuestion, nullptr), Q(text), 3)) {
     case mrMsgOk:
         if (songChanged && !SaveSong(song))
@@ -546,7 +554,6 @@ bool TMV::SaveSong(TTapeSong* song)
     switch (SaveActionOfSong(song->SongName, song->IsNew, song->SourceFormat)) {
     case TSaveAction::OwnName: return SaveSongAs(song, song->SongName, skSong);
     case TSaveAction::DialogSong: return SaveAsDialog(song, skSong);
-    case TSaveAction::DialogMidi: return SaveAsDialog(song, skMidi);
     case TSaveAction::DialogStyle: return SaveAsDialog(song, skStyle);
     case TSaveAction::Nothing: break;
     }
@@ -591,7 +598,6 @@ bool TMV::WriteMidiFile(TTapeSong& song, const std::string& path)
         ShowMessageBoxIds(this, CaptionInfo, MidiNotSavedText, 0);
         return false;
     }
-    AddRecentFile(path);
     return true;
 }
 
@@ -629,8 +635,8 @@ bool TMV::SaveSongAs(TTapeSong* song, const std::string& givenName, int kind)
         if (!WriteMidiFile(*song, written))
             return false;
         // Only a song that came from a MIDI file is saved by writing one;
-        // for any other song the MIDI file is an export and the song's own
-        // changes stay unsaved.
+        // for any other song the MIDI file is an export: the song's own
+        // changes stay unsaved, and the recent files keep naming the song.
         if (!IsMidiFileName(song->SongName))
             return true;
         song->SongName = written;
@@ -654,6 +660,7 @@ bool TMV::SaveSongAs(TTapeSong* song, const std::string& givenName, int kind)
     }
     default: ShowMessageBoxIds(this, CaptionInfo, KindNotSavableText, 0); return false;
     }
+    FSavedStates.Remember(*song);
     if (shown) {
         SetSongCaption(written);
         FSongWindow->SongName = written;

@@ -810,8 +810,10 @@ void TSongForm::UndoRedo(bool undo)
     UpdateUndoMenus();
     if (!r.Ran)
         return;
-    if (r.AppliedTo)
+    if (r.AppliedTo) {
         r.AppliedTo->Modified = true;
+        FMain.SavedStates().ClearChangesWhenAsSaved(*r.AppliedTo);
+    }
     FSchedule.AllTracksChanged();
     // A step may have held a tempo (a generation's, a tempo edit's).
     ShowTempoAndPosition();

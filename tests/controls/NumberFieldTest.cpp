@@ -52,14 +52,25 @@ TEST(NumberField, EachTypingRuleShowsAndBeepsAsItSays)
         {K::Integer, T::DropDigits, 0, 500, "5000", "500", true},
         {K::Integer, T::DropDigits, 1, 40, "999", "9", true},
         {K::Integer, T::DropDigits, 1, 40, "12", "12", false},
-        {K::Integer, T::DropDigits, 0, 500, "abc", "0", true},
+        {K::Integer, T::DropDigits, 0, 500, "abc", "", true},
+        // Kept as typed: leading zeros, a number below the minimum that may
+        // still grow into the range, either separator, an exponent.
+        {K::Integer, T::DropDigits, 1, 40, "05", "05", false},
+        {K::Integer, T::DropDigits, 1, 40, "007", "007", false},
+        {K::Integer, T::DropDigits, 1, 40, "0099", "0099", false},
+        {K::Integer, T::DropDigits, -100, 300, "12,5", "12.5", false},
+        {K::Integer, T::DropDigits, -100, 300, "12.5", "12.5", false},
+        {K::Integer, T::DropDigits, 0, 500, "1e9", "1e9", false},
+        {K::Integer, T::DropDigits, 0, 500, "-5", "-5", false},
         {K::Integer, T::DropDigits, -100, 300, "-50", "-50", false},
-        // The digit that would pass the maximum goes again; nothing or 0
-        // gives the minimum.
+        // The digit that would pass the maximum goes again; a number below
+        // the minimum waits for the field to be left.
         {K::Integer, T::TypedLimit, 1, 250, "300", "30", true},
         {K::Integer, T::TypedLimit, 1, 250, "250", "250", false},
         {K::Integer, T::TypedLimit, 1, 250, "2509", "250", true},
-        {K::Integer, T::TypedLimit, 1, 250, "0", "1", true},
+        {K::Integer, T::TypedLimit, 1, 250, "0", "0", false},
+        {K::Integer, T::TypedLimit, 1, 250, "07", "07", false},
+        {K::Millimetres, T::Free, 0, 23622, "1e9", "1e9", false},
         // Only reduced to a number while typing; the range when left.
         {K::Millimetres, T::Free, 0, 23622, "12,5x", "12.5", false},
         {K::Millimetres, T::Free, 0, 23622, "-20", "-20", false},
@@ -91,6 +102,17 @@ TEST(NumberField, LeavingShowsTheNearestValidValue)
         {TNumberField::TKind::Integer, 0, 500, "99999", '.', 500, "500"},
         {TNumberField::TKind::Integer, 1, 40, "", '.', 1, "1"},
         {TNumberField::TKind::Integer, 1, 40, "-", '.', 1, "1"},
+        {TNumberField::TKind::Integer, 1, 40, "05", '.', 5, "5"},
+        {TNumberField::TKind::Integer, 1, 40, "007", ',', 7, "7"},
+        {TNumberField::TKind::Integer, 1, 40, "0", '.', 1, "1"},
+        {TNumberField::TKind::Integer, 1, 40, "1e9", '.', 40, "40"},
+        {TNumberField::TKind::Integer, 1, 40, "2e1", '.', 20, "20"},
+        {TNumberField::TKind::Integer, -100, 300, "12,5", '.', 12, "12"},
+        {TNumberField::TKind::Integer, -100, 300, "12.5", ',', 12, "12"},
+        {TNumberField::TKind::Integer, -100, 300, "12,6", ',', 13, "13"},
+        {TNumberField::TKind::Integer, 0, 300, "abc", '.', 0, "0"},
+        {TNumberField::TKind::Millimetres, 0, 23622, "1e9", '.', 23622, "1000.0"},
+        {TNumberField::TKind::Millimetres, 0, 23622, "1e-999", '.', 0, "0.0"},
         {TNumberField::TKind::Millimetres, 0, 2244, "-20", ',', 0, "0,0"},
         {TNumberField::TKind::Millimetres, 1181, 23622, "", '.', 1181, "50.0"},
         {TNumberField::TKind::Millimetres, 0, 2244, "12,5", '.', 295, "12.5"},

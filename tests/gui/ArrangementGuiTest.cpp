@@ -192,4 +192,57 @@ TEST_F(TGuiTest, ArrangementMakesANewTrackByDoubleClickingAnEmptyRow)
     EXPECT_EQ(fresh.HdrVolume, 0);
 }
 
+// A part moved and the move undone: the song is what its file holds, and
+// closing it asks nothing.  Moved again and left: the close question names
+// the song's file as the language text puts it, with no doubled blanks.
+TEST_F(TGuiTest, ASongWhoseEveryEditWasUndoneClosesWithoutAQuestion)
+{
+    const QString path = WriteSong(UserFile(QStringLiteral("Undone.tsn")));
+    OpenWithFileMenu(path);
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    Trigger(QStringLiteral("SequenzerMenu"));
+    ASSERT_TRUE(WaitFor([&] { return Arrangement(song) != nullptr; }));
+    TPartRoll* area = Arrangement(song)->PartArea();
+    ASSERT_TRUE(WaitFor([&] { return area->isVisible() && area->height() > 6 * TPartRoll::RowPixels; }));
+    const std::vector<std::string> before = Parts(*song->Song());
+    const int barWidth = area->XOfTick(song->Song()->TaktArtList->BarToTick(2));
+    const QPoint onPiano(4, TPartRoll::RowPixels + 9);
+    const QPoint target(8 * barWidth + 4, 5 * TPartRoll::RowPixels + 9);
+    const auto move = [&] {
+        QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, onPiano);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        DragMouse(area, onPiano, target);
+    };
+    move();
+    ASSERT_NE(Parts(*song->Song()), before);
+    EXPECT_TRUE(song->Song()->Modified);
+    Trigger(QStringLiteral("UndoMenu"));
+    ASSERT_TRUE(WaitFor([&] { return Parts(*song->Song()) == before; }));
+    EXPECT_FALSE(song->Song()->Modified) << "every edit since the file was read is undone";
+    // Redo makes it a change again.
+    Trigger(QStringLiteral("RedoMenu"));
+    ASSERT_TRUE(WaitFor([&] { return Parts(*song->Song()) != before; }));
+    EXPECT_TRUE(song->Song()->Modified);
+    Trigger(QStringLiteral("UndoMenu"));
+    ASSERT_TRUE(WaitFor([&] { return Parts(*song->Song()) == before; }));
+    Trigger(QStringLiteral("Songschliessen")); // no question: none answered
+    ASSERT_TRUE(WaitFor([&] { return SongWindow() == nullptr || SongWindow()->Song() == nullptr; }));
+
+    OpenWithFileMenu(path);
+    song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    Trigger(QStringLiteral("SequenzerMenu"));
+    ASSERT_TRUE(WaitFor([&] { return Arrangement(song) != nullptr; }));
+    area = Arrangement(song)->PartArea();
+    ASSERT_TRUE(WaitFor([&] { return area->isVisible() && area->height() > 6 * TPartRoll::RowPixels; }));
+    move();
+    QString question;
+    AnswerNextDialog(ReadDialog(&question, PressNo()));
+    Trigger(QStringLiteral("Songschliessen"));
+    EXPECT_TRUE(question.split(QLatin1Char('\n')).contains(QStringLiteral("Änderungen an <%1> speichern?").arg(path)))
+        << question.toStdString();
+    EXPECT_FALSE(question.contains(QStringLiteral("  "))) << question.toStdString();
+}
+
 } // namespace arrangement_gui_test

@@ -167,3 +167,54 @@ TEST_F(TGuiTest, BrowserOnABusyFolderOfTenThousandFilesOpensTheChosenFile)
 }
 
 } // namespace file_browser_gui_test
+
+namespace file_browser_gui_test {
+
+// The browser opened on a folder deep down: the tree is scrolled sideways
+// no further than the folder's name needs, so the folders above it keep
+// their names in sight; a folder that appears above the tree's top row
+// (another program made it) leaves the rows under the pointer in place.
+TEST_F(TGuiTest, TheFolderTreeShowsTheUpperFoldersAndStaysUnderThePointer)
+{
+    const QString deep = UserFile(QStringLiteral("m/n/o/p/q/r/s/t/u/v/Songs"));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    // Rows enough below "u" for it to be scrolled to the top.
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(QDir().mkpath(UserFile(QStringLiteral("m/n/o/p/q/r/s/t/u/v/take %1").arg(i, 2, 10, QLatin1Char('0')))));
+    ProgramSettings->SetString(Setting::LastFolder, (deep + QLatin1Char('/')).toStdString());
+    int across = -1, textRight = 0, viewWidth = 0;
+    QString topBefore, topAfter;
+    AnswerNextDialog([&](QWidget* dialog) {
+        auto* dlg = qobject_cast<TLoadDlg*>(dialog);
+        ASSERT_NE(dlg, nullptr);
+        QTreeView* tree = dlg->FileTree;
+        ASSERT_TRUE(WaitFor([&] { return dlg->TreeModel->filePath(tree->currentIndex()) == deep; }));
+        const QModelIndex current = tree->currentIndex();
+        constexpr int IconAndMargins = 16 + 12;
+        const auto measure = [&] {
+            across = tree->horizontalScrollBar()->value();
+            viewWidth = tree->viewport()->width();
+            textRight = tree->visualRect(current).left() + IconAndMargins +
+                        QFontMetrics(tree->font()).horizontalAdvance(QStringLiteral("Songs"));
+            return textRight <= viewWidth;
+        };
+        // The tree settles after it shows (its scroll bars come).
+        WaitFor(measure, 2000);
+        // A row below "n" at the top; then a folder appears in "m", above it.
+        tree->scrollTo(current.parent(), QAbstractItemView::PositionAtTop);
+        topBefore = dlg->TreeModel->filePath(tree->indexAt(QPoint(0, 0)));
+        ASSERT_TRUE(QDir().mkpath(UserFile(QStringLiteral("m/a new folder"))));
+        dlg->TreeModel->Reread(UserFile(QStringLiteral("m")));
+        QApplication::processEvents();
+        topAfter = dlg->TreeModel->filePath(tree->indexAt(QPoint(0, 0)));
+        PressCancel()(dialog);
+    });
+    Trigger(QStringLiteral("LoadBttn"));
+    EXPECT_LE(textRight, viewWidth) << "the chosen folder's name is seen whole";
+    EXPECT_TRUE(across == 0 || textRight >= viewWidth - 1)
+        << "scrolled " << across << " where " << (across - (viewWidth - textRight)) << " would do";
+    EXPECT_TRUE(topBefore.startsWith(UserFile(QStringLiteral("m/n/")))) << topBefore.toStdString();
+    EXPECT_EQ(topAfter.toStdString(), topBefore.toStdString());
+}
+
+} // namespace file_browser_gui_test

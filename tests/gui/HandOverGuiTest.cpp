@@ -216,4 +216,35 @@ TEST_F(TGuiTest, ImportCancelledAtTheStartShowsTheStartPage)
     EXPECT_EQ(ButtonsUnlikeTheirItems(Window()), QStringList());
 }
 
+// A second start finds the running program only on its own display, with
+// the user's runtime folder and without one: a start on another display
+// reaches none and starts a program there; one on the same display hands
+// its file over.
+TEST_F(TGuiTest, ASecondStartOnAnotherDisplayStartsItsOwnProgram)
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QString song = CopyOf(LayoutsTsn, UserFile(QStringLiteral("handed.tsn")));
+    const auto startOn = [&](const QByteArray& otherDisplay) {
+        qputenv("DISPLAY", otherDisplay);
+        const bool handed = HandOver(song);
+        qputenv("DISPLAY", display);
+        return handed;
+    };
+    for (const bool withRuntimeFolder : {true, false}) {
+        SCOPED_TRACE(withRuntimeFolder ? "with a runtime folder" : "without a runtime folder");
+        if (!withRuntimeFolder) {
+            qunsetenv("XDG_RUNTIME_DIR");
+            RestartProgram();
+        }
+        EXPECT_FALSE(startOn(display + "7")) << "no program of this user on that display";
+        EXPECT_EQ(SongWindow(), nullptr);
+        EXPECT_TRUE(startOn(display + ".0")) << "the same display, its screen named";
+        ASSERT_TRUE(WaitFor([&] { return ShownSongFile(SongWindow()) == QStringLiteral("handed.tsn"); }));
+        Trigger(QStringLiteral("Songschliessen"));
+        ASSERT_TRUE(WaitFor([&] { return SongWindow() == nullptr || SongWindow()->Song() == nullptr; }));
+    }
+    qputenv("XDG_RUNTIME_DIR", runtime);
+}
+
 } // namespace hand_over_gui_test

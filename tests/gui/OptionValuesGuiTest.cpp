@@ -13,7 +13,9 @@
 #include "controls/TScreenKeeper.h"
 #include "options/TOptionPage.h"
 #include "options/TOption_General_Frame.h"
+#include "options/TOption_NotenSystem_Frame.h"
 #include "options/TOptionenDialog.h"
+#include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScoreOption_Noten_Frame.h"
 #include "scoreeditor/ui/TScoreOption_Titel_Frame.h"
 #include "scoreeditor/ui/TScorePageView.h"
@@ -148,6 +150,71 @@ TEST_F(TGuiTest, AnEmptiedBarsPerLineIsStoredAsOne)
     });
     Trigger(QStringLiteral("Optionen"));
     EXPECT_EQ(GetSetting(*ProgramSettings, Setting::BarsPerLine), 1);
+}
+
+// Options: "Takte pro Zeile" and "Akkordabstand" typed key by key keep
+// the digits as typed (a leading zero stays, either decimal separator, an
+// exponent), show the nearest valid value once left, and OK stores that
+// value, which the reopened dialog shows again.
+TEST_F(TGuiTest, TypedNumbersKeepTheirDigitsAndTheNearestValidValueIsStored)
+{
+    const struct {
+        const char* Field; // on the note display page, else on the staff system page
+        bool NotePage;
+        const char* Keys;
+        const char* Typed; // the text before the field is left
+        const char* Left;  // after
+    } cases[] = {
+        {"BarPerLinie", true, "05", "05", "5"},
+        {"BarPerLinie", true, "007", "007", "7"},
+        {"BarPerLinie", true, "1e9", "1e9", "40"},
+        {"BarPerLinie", true, "99", "9", "9"},
+        {"SystemAkkordabstand", false, "12,5", "12,5", "12"},
+        {"SystemAkkordabstand", false, "12.5", "12,5", "12"},
+        {"SystemAkkordabstand", false, "12.7", "12,7", "13"},
+        {"SystemAkkordabstand", false, "1e9", "1e9", "500"},
+    };
+    for (const auto& c : cases) {
+        const QString field = QLatin1String(c.Field);
+        const auto page = [&c](TOptionenDialog& options) -> QWidget* {
+            if (c.NotePage)
+                return HostedFrame<TScoreOption_Noten_Frame>(options, opNoteDisplay);
+            options.SelectPage(opStaffSystem);
+            return qobject_cast<TOption_NotenSystem_Frame*>(options.Page(opStaffSystem));
+        };
+        AnswerNextDialog([&](QWidget* dialog) {
+            auto* options = qobject_cast<TOptionenDialog*>(dialog);
+            ASSERT_NE(options, nullptr);
+            QWidget* frame = page(*options);
+            ASSERT_NE(frame, nullptr);
+            auto* edit = frame->findChild<QLineEdit*>(field);
+            ASSERT_NE(edit, nullptr);
+            edit->window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(edit->window()));
+            edit->setFocus();
+            ASSERT_TRUE(WaitFor([&] { return edit->hasFocus(); }));
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, QLatin1String(c.Keys));
+            EXPECT_EQ(edit->text(), QLatin1String(c.Typed)) << c.Field << " " << c.Keys;
+            QTest::keyClick(edit, Qt::Key_Tab);
+            EXPECT_EQ(edit->text(), QLatin1String(c.Left)) << c.Field << " " << c.Keys;
+            ClickButton(options->OkBtn);
+        });
+        Trigger(QStringLiteral("Optionen"));
+        QString reopened;
+        AnswerNextDialog([&](QWidget* dialog) {
+            auto* options = qobject_cast<TOptionenDialog*>(dialog);
+            ASSERT_NE(options, nullptr);
+            QWidget* frame = page(*options);
+            ASSERT_NE(frame, nullptr);
+            reopened = FieldText(frame, field);
+            PressCancel()(dialog);
+        });
+        Trigger(QStringLiteral("Optionen"));
+        EXPECT_EQ(reopened, QLatin1String(c.Left)) << c.Field << " " << c.Keys;
+    }
+    EXPECT_EQ(GetSetting(*ProgramSettings, Setting::TrackYChord), 500);
 }
 
 // The six score-options entries of the Notation menu open their dialog

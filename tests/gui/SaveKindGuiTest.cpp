@@ -1,8 +1,10 @@
-// Saving a song imported from a MIDI file: the extension the user types
-// decides what is written, and a MIDI export leaves the song its own name.
+// Saving a song imported from a MIDI file: the song type is offered first,
+// the extension the user types decides what is written, and a MIDI export
+// leaves the song its own name and the recent files to the song.
 #include "GuiDriver.h"
 
 #include "FixtureNames.h"
+#include "base/RecentFiles.h"
 #include "controls/C2_CaptionControls.h"
 #include "controls/C2_PushButtons.h"
 #include "shell/TMV.h"
@@ -36,18 +38,18 @@ TEST_F(TGuiTest, ImportedSongSavedAsTsnIsASongAndExportsLeaveItsName)
     TSongForm* song = WaitForWidget<TSongForm>();
     ASSERT_NE(song, nullptr);
 
-    // Save comes with "MIDI-Song" chosen; the user types a song's name and
-    // leaves the type as it is.
+    // Save offers the song type first; the user types a name without an
+    // extension and leaves the type as it is: a song file is written.
     const QString saved = UserFile(QStringLiteral("Imported.tsn"));
     QString offered;
     AnswerNextDialog([&](QWidget* dialog) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         ASSERT_NE(files, nullptr);
         offered = files->selectedNameFilter();
-        ChooseFile(saved, offered)(dialog);
+        ChooseFile(UserFile(QStringLiteral("Imported")), offered)(dialog);
     });
     Trigger(QStringLiteral("SaveBttn"));
-    EXPECT_TRUE(offered.startsWith(QStringLiteral("MIDI-Song"))) << offered.toStdString();
+    EXPECT_TRUE(offered.startsWith(QStringLiteral("MV-Song"))) << offered.toStdString();
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(saved).size() > 0; }));
     EXPECT_NE(HeadOf(saved, 4), QByteArray("MThd")) << "a song file, not a MIDI export";
     EXPECT_FALSE(QFileInfo::exists(UserFile(QStringLiteral("Imported.tsn.mid"))));
@@ -77,6 +79,12 @@ TEST_F(TGuiTest, ImportedSongSavedAsTsnIsASongAndExportsLeaveItsName)
     EXPECT_EQ(song->Song()->SongName, saved.toStdString());
     EXPECT_EQ(Window().windowTitle(), title);
     EXPECT_FALSE(song->Song()->Modified);
+    // The exports are copies: the recent files name the song, not them.
+    ASSERT_NE(RecentFiles, nullptr);
+    EXPECT_EQ(RecentFiles->GetFileName(0), saved.toStdString());
+    for (int i = 0; i < int(RecentFiles->Count()); ++i)
+        for (const QString& export_ : {first, second})
+            EXPECT_NE(RecentFiles->GetFileName(i), export_.toStdString());
 }
 
 } // namespace save_kind_gui_test

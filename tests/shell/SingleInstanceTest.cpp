@@ -231,3 +231,47 @@ TEST(SingleInstanceTest, TheSocketIsTheOwnersAndASilentSenderBlocksNobody)
 }
 
 } // namespace single_instance_test
+
+namespace single_instance_test {
+
+// The socket is found per user and desktop, with or without a runtime
+// folder: two displays, a display written two ways, a Wayland desktop, a
+// session without a display.
+TEST(SingleInstanceTest, EachDesktopOfAUserHasItsOwnName)
+{
+    QTemporaryDir runtime;
+    const struct {
+        const char* What;
+        QString Runtime, Display, Wayland, Session;
+        QString Name;
+    } cases[] = {
+        {"X display, no runtime folder", {}, ":0", {}, "3", "melvado-1000-x_0"},
+        {"the display's screen and host", {}, "unix:0.1", {}, {}, "melvado-1000-x_0"},
+        {"another display", {}, ":1", {}, "3", "melvado-1000-x_1"},
+        {"a remote display", {}, "localhost:10.0", {}, {}, "melvado-1000-xlocalhost_10"},
+        {"Wayland", {}, {}, "wayland-0", "3", "melvado-1000-wwayland-0"},
+        {"a session without a display", {}, {}, {}, "c2", "melvado-1000-sc2"},
+        {"nothing to tell desktops apart", {}, {}, {}, {}, "melvado-1000"},
+        {"a slash in a display name", {}, "../x:0", {}, {}, "melvado-1000-x.._x_0"},
+        {"in the runtime folder", runtime.path(), ":0", {}, {}, QDir(runtime.path()).filePath("melvado-1000-x_0")},
+        {"a runtime folder that is none", runtime.filePath("gone"), ":0", {}, {}, "melvado-1000-x_0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InstanceNameFor(1000, c.Runtime, c.Display, c.Wayland, c.Session), c.Name) << c.What;
+}
+
+// Without a runtime folder a start on a second display finds no program
+// there, even with one running on the first display: it starts its own.
+TEST(SingleInstanceTest, AStartOnAnotherDisplayReachesNoProgramOfTheFirst)
+{
+    const uint32_t uid = 4000000000u; // no real user's
+    TSingleInstance first(InstanceNameFor(uid, {}, QStringLiteral(":0"), {}, {}));
+    ASSERT_TRUE(first.Listen());
+    QSignalSpy spy(&first, &TSingleInstance::FileRequested);
+    TSingleInstance otherDisplay(InstanceNameFor(uid, {}, QStringLiteral(":1"), {}, {}));
+    EXPECT_FALSE(otherDisplay.SendToRunning(QString(), QDir::currentPath(), 300));
+    TSingleInstance sameDisplay(InstanceNameFor(uid, {}, QStringLiteral(":0.0"), {}, {}));
+    EXPECT_TRUE(sameDisplay.SendToRunning(QString(), QDir::currentPath(), 300));
+}
+
+} // namespace single_instance_test

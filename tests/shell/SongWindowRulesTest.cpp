@@ -80,8 +80,8 @@ TEST(FileDispatchTest, SaveActionBySongOrigin)
         {"current song file", "/d/x.tsn", false, 4, TSaveAction::OwnName},
         {"older song file", "/d/x.tsn", false, 3, TSaveAction::DialogSong},
         {"text form", "/d/x.tsn", false, 5, TSaveAction::DialogSong},
-        {"MIDI-loaded", "/d/x.mid", false, 4, TSaveAction::DialogMidi},
-        {"karaoke-loaded", "/d/x.kar", false, 4, TSaveAction::DialogMidi},
+        {"MIDI-loaded", "/d/x.mid", false, 4, TSaveAction::DialogSong},
+        {"karaoke-loaded", "/d/x.kar", false, 4, TSaveAction::DialogSong},
         {"style with MIDI", styleMidi, false, 4, TSaveAction::DialogStyle},
         {"style without MIDI", styleOther, false, 4, TSaveAction::Nothing},
     };

@@ -265,8 +265,13 @@ void TScoreOption_Page_Frame::EditChange(int n)
     if (n == eWidth || n == eHeight) {
         UpdateRanges();
         StoreAllValues();
-        if (!FPresetRunning)
+        // A size the user typed is a paper of its own: the store must say
+        // so too, or the next opening lays the chosen format over it.
+        if (!FPresetRunning) {
             FormatComboBox->setCurrentIndex(UserFormat);
+            if (FStore)
+                FStore->SetInteger(Setting::PagePaperType.Id, UserFormat);
+        }
     } else if (FStore) {
         FStore->SetInteger(Edits[size_t(n)].Setting.Id, Units(n));
     }

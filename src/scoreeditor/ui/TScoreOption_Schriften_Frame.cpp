@@ -210,6 +210,14 @@ TScoreOption_Schriften_Frame::TScoreOption_Schriften_Frame(QWidget *parent) : TS
     connect(ResetBttn, &QPushButton::clicked, this, [this] { ResetBttnClick(); });
     connect(C2_TextBttn17, &QPushButton::clicked, this, [this] { ColourClick(false); });
     connect(C2_TextBttn16, &QPushButton::clicked, this, [this] { ColourClick(true); });
+    // The free track text's frame is the fourth style flag of its font
+    // row: the row shows at once what the box says, and OK keeps both.
+    connect(TextFrameCheck, &QCheckBox::clicked, this, [this](bool framed) {
+        if (!FStore)
+            return;
+        FStore->SetBoolean(Setting::FreeTrackTextFrame.Id, framed);
+        RefreshRows();
+    });
     ChooseFont = [this](TFontChoice &c) { return RunFontDialog(c); };
     ChooseColour = [this](uint32_t &colour) {
         TDlg_Color dialog(this);
