@@ -6,6 +6,7 @@
 #include "controls/C2_Containers.h"
 #include "controls/C2_PushButtons.h"
 #include "controls/C2_ToolBttns.h"
+#include "sequencer/TMultiGrid.h"
 
 #include <QLabel>
 
