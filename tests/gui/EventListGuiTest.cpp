@@ -3,8 +3,8 @@
 // velocity and a controller's value changed in the event values dialog,
 // three rows deleted with the Delete key, a system-exclusive row opened in
 // the hex editor, and everything taken back with Edit > Undo.  A note
-// double-clicked, its dialog closed with Abbrechen once and fifty times in
-// a row, and "Löschen" pressed: the chosen note goes, no other.
+// double-clicked, its dialog closed with OK, with Abbrechen and fifty times
+// in a row, and "Löschen" pressed: the chosen note goes, no other.
 #include "GuiDriver.h"
 #include "TapeViewSteps.h"
 
@@ -287,7 +287,7 @@ TEST_F(TGuiTest, EventListDeletesTheNoteChosenBeforeADialog)
         const char* Name;
         int Dialogs;
     };
-    for (const TRound round : {TRound{"Abbrechen", 1}, TRound{"fifty dialogs", 50}}) {
+    for (const TRound round : {TRound{"OK", 1}, TRound{"Abbrechen", 1}, TRound{"fifty dialogs", 50}}) {
         SCOPED_TRACE(round.Name);
         const int row = chooseNote();
         ASSERT_GE(row, 0);
@@ -295,7 +295,8 @@ TEST_F(TGuiTest, EventListDeletesTheNoteChosenBeforeADialog)
         const std::vector<std::string> before = NoteList(*part);
         shownDialogs = 0;
         for (int i = 0; i < round.Dialogs; ++i) {
-            AnswerNextDialog(closeWith(false));
+            const bool ok = round.Dialogs == 1 ? round.Name == std::string("OK") : i % 2 == 0;
+            AnswerNextDialog(closeWith(ok));
             DoubleClickRow(*list, row);
             ASSERT_TRUE(WaitFor([&] { return CurrentEventDlg() == nullptr; }));
         }
