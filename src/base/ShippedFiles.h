@@ -5,10 +5,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The shipped file in the interface language's own folder ("ini/d/" for
 // German) when it has one, else the one for every language.
 std::string ShippedLibraryFile(std::string_view fileName);
+
+// Every shipped copy of that name: the one for every language first, then
+// those of the language folders (in name order), each only when it exists.
+std::vector<std::string> ShippedLibraryCopies(std::string_view fileName);
 
 // Copies the shipped file of that name to userPath when userPath does not
 // exist and the shipped file does.  Answers whether userPath exists

@@ -5,6 +5,7 @@
 #include "base/IniFileLines.h"
 #include "song/ProgramGlobals.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -194,6 +195,25 @@ bool IsHelpLineFile(const std::string &fileName)
     } catch (const std::exception &) {
         return false;
     }
+}
+
+bool FollowShippedLayoutNames(THelpLineLibrary &library, const std::vector<std::vector<std::string>> &shippedNames,
+                              const std::vector<std::string> &ownNames)
+{
+    bool changed = false;
+    for (int i = 0; i < library.Count(); ++i) {
+        THelpLineLayout &layout = *library.Items(i);
+        for (const std::vector<std::string> &names : shippedNames) {
+            const auto at = std::find(names.begin(), names.end(), layout.Name);
+            const auto place = std::size_t(at - names.begin());
+            if (at == names.end() || place >= ownNames.size())
+                continue;
+            changed = changed || layout.Name != ownNames[place];
+            layout.Name = ownNames[place];
+            break;
+        }
+    }
+    return changed;
 }
 
 THelpLineLibrary *ProgramHelpLineLibrary() { return ProgramGlobals().HelpLineLibrary.Get<THelpLineLibrary>(); }

@@ -71,6 +71,13 @@ public:
 
 bool IsHelpLineFile(const std::string &fileName);
 
+// The shipped layouts carry names in the language of the copy they came
+// from.  A layout still named as the layout at some place of one shipped
+// copy takes the name at that place in the copy of the interface language
+// (ownNames); names the user gave stay.  Answers whether a name changed.
+bool FollowShippedLayoutNames(THelpLineLibrary &library, const std::vector<std::vector<std::string>> &shippedNames,
+                              const std::vector<std::string> &ownNames);
+
 // The program-wide library; nullptr until the main window loads it.
 THelpLineLibrary *ProgramHelpLineLibrary();
 void SetProgramHelpLineLibrary(std::unique_ptr<THelpLineLibrary> library);

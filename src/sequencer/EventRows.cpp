@@ -580,3 +580,26 @@ int FindRowIndex(const TEventRows& rows, int32_t tick, int start, uint8_t status
     }
     return int(rows.size());
 }
+
+int FindRowIndexWithData(const TEventRows& rows, int32_t tick, uint8_t status, uint8_t kind, uint8_t data1)
+{
+    const int found = FindRowIndex(rows, tick, 0, status, kind);
+    for (int i = found; i < int(rows.size()) && rows[std::size_t(i)].Tick == rows[std::size_t(found)].Tick; ++i) {
+        const TEditObj& r = rows[std::size_t(i)];
+        if (r.Kind != kind || (kind == rkChannel && status != 255 && r.StatusKind() != status))
+            continue;
+        if (const TMidiMsg* m = r.Msg.Get(); m && m->Data1 == data1)
+            return i;
+    }
+    return found;
+}
+
+int FindSameRow(const TEventRows& rows, const TEditObj& row)
+{
+    auto it = std::lower_bound(rows.begin(), rows.end(), row.Tick,
+                               [](const TEditObj& r, int32_t tick) { return r.Tick < tick; });
+    for (; it != rows.end() && it->Tick == row.Tick; ++it)
+        if (*it == row)
+            return int(it - rows.begin());
+    return -1;
+}

@@ -190,3 +190,10 @@ private:
 // The first row from start on at or after the tick of that kind (and for
 // kind 4 of that status type, 255 any); the row count when none.
 int FindRowIndex(const TEventRows& rows, int32_t tick, int start, uint8_t status, uint8_t kind);
+// As FindRowIndex from the first row, but among the rows of that kind at the
+// tick found the one whose message's first data byte is data1 (a note's key,
+// a controller's number) when there is one.
+int FindRowIndexWithData(const TEventRows& rows, int32_t tick, uint8_t status, uint8_t kind, uint8_t data1);
+// The row that shows the same event as the given row of an earlier build,
+// -1 when that event has no row any more.
+int FindSameRow(const TEventRows& rows, const TEditObj& row);

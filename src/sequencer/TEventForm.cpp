@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -408,16 +409,54 @@ void TEventForm::FilterChanged()
 
 // ---- rows
 
+TEventForm::TRowChoice TEventForm::TakeChoice() const
+{
+    TRowChoice choice;
+    const TEventRows& rows = FRowCache.Rows();
+    if (RowOk(ItemIndex()))
+        choice.Current = rows[std::size_t(ItemIndex())];
+    for (int row : SelectedRows())
+        if (RowOk(row))
+            choice.Selected.push_back(rows[std::size_t(row)]);
+    return choice;
+}
+
+void TEventForm::RestoreChoice(const TRowChoice& choice)
+{
+    const TEventRows& rows = FRowCache.Rows();
+    std::vector<int> found;
+    for (const TEditObj& row : choice.Selected)
+        if (const int i = FindSameRow(rows, row); i >= 0)
+            found.push_back(i);
+    std::sort(found.begin(), found.end());
+    QItemSelection selection;
+    for (std::size_t i = 0; i < found.size();) {
+        std::size_t j = i;
+        while (j + 1 < found.size() && found[j + 1] <= found[j] + 1)
+            ++j;
+        selection.select(FModel->index(found[i]), FModel->index(found[j]));
+        i = j + 1;
+    }
+    if (!selection.isEmpty())
+        FListBox->selectionModel()->select(selection, QItemSelectionModel::Select);
+    if (choice.Current)
+        if (const int i = FindSameRow(rows, *choice.Current); i >= 0)
+            SetItemIndex(i);
+}
+
 void TEventForm::BuildRows()
 {
+    // The events chosen before stay chosen where they still have rows; a
+    // row number kept across the build could name another event.
+    const TRowChoice choice = TakeChoice();
     FRowCache.Update(FSong, Filters());
     FPartCount = FRowCache.PartCount();
     FFirstTrack = FRowCache.FirstTrack();
     const int top = FListBox->verticalScrollBar()->value();
-    // The list starts again without a selection or a current row.
     FListBox->selectionModel()->clear();
     FModel->SetCount(int(FRowCache.Rows().size()));
     FListBox->doItemsLayout();
+    RestoreChoice(choice);
     FListBox->verticalScrollBar()->setValue(top);
     if (FSong) {
         QString label = EventFormLangText(6039) + QStringLiteral(": ");
@@ -453,6 +492,8 @@ QString TEventForm::CountLabel() const { return FCountLabel->text(); }
 
 void TEventForm::SetSong(TTapeSong* song)
 {
+    // Nothing chosen in another song is looked for in this one.
+    FListBox->selectionModel()->clear();
     FSong = song;
     // A new song may take the old one's addresses: nothing is kept across.
     FRowCache.Reset();
@@ -465,7 +506,6 @@ void TEventForm::SetSong(TTapeSong* song)
 
 void TEventForm::RebuildList()
 {
-    FListBox->clearSelection();
     BuildRows();
     UpdateCountAndToolButtons();
 }
@@ -483,15 +523,19 @@ void TEventForm::RebuildFromTop()
 
 void TEventForm::RefreshKeepingSelection()
 {
-    const int index = ItemIndex();
     const int top = FListBox->verticalScrollBar()->value();
     BuildRows();
     UpdateCountAndToolButtons();
     if (FRowCache.Rows().empty())
         return;
     FListBox->verticalScrollBar()->setValue(std::min(top, FListBox->verticalScrollBar()->maximum()));
-    const int current = index >= 0 && index < RowCount() ? index : RowCount() - 1;
-    SetItemIndex(current);
+    // When the event the list was on is gone, no row stands in for it: a
+    // following Delete must not hit an event the user never chose.
+    const int current = ItemIndex();
+    if (current < 0) {
+        FShowDetails = true;
+        return;
+    }
     if (FShowDetails)
         ShowRowDetails(current);
     else

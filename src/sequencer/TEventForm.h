@@ -21,6 +21,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -166,6 +168,13 @@ private:
     void LayoutForm();
     void BuildToolPanel();
     void BuildRows();
+    // The rows shown chosen, as the events they show.
+    struct TRowChoice {
+        std::optional<TEditObj> Current;
+        std::vector<TEditObj> Selected;
+    };
+    TRowChoice TakeChoice() const;
+    void RestoreChoice(const TRowChoice& choice);
     void FilterChanged();
     void Activate();
     void ShowDetailsOf(const TEditObj& row);
@@ -179,6 +188,9 @@ private:
     // track label would run into it.
     void PlaceCountLabel();
     void ReselectAfterChange(int32_t tick, uint8_t kind, uint8_t status);
+    // The same for a note (by its key) or a controller (by its number).
+    void ReselectAfterChange(int32_t tick, uint8_t kind, uint8_t status, uint8_t data1);
+    void ReselectRow(int row);
     int32_t MaxPosition() const;
     void OpenDialogFor(int row);
     void EditNote(TEventDlg& dlg, const TEditObj& row, int& result);

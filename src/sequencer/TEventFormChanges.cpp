@@ -102,6 +102,7 @@ void TEventForm::ReplaceNote(const TEditObj& row, int32_t offTick, int offVeloci
     insert->push_back(std::make_unique<TNoteMsg>(uint8_t(key), -1, on->Attributes.get(), on->Flags, end - start, start,
                                                  uint8_t(offVelocity), uint8_t(velocity)));
     FHost->ReplaceTrackEvents(std::move(insert), std::move(remove), row.Part, row.Track);
+    ReselectAfterChange(part.PartStart + start, rkNote, 255, uint8_t(key));
 }
 
 void TEventForm::ApplyTextEventChange(int32_t tick, const std::string& text, bool chord, const TStrCounter& old)
@@ -161,18 +162,18 @@ void TEventForm::ApplyChannelChange(const TEditObj& row, int32_t position, int d
         return;
     const int32_t tick = ClampToPart(*row.Part, position) - row.Part->PartStart;
     const bool controller = StatusType(m->Status) == ControlChangeStatus;
+    const uint8_t status = m->Status;
+    const uint8_t type = row.StatusKind();
     if (tick == row.ListTick()) {
         if (data1 == m->Data1 && data2 == m->Data2)
             return;
-        FHost->DoNoteListEdit(loChange, {Change(m->Status, tick, *m, data1, data2)}, controllers && controller,
-                              row.Part, row.Track);
-        return;
+        FHost->DoNoteListEdit(loChange, {Change(status, tick, *m, data1, data2)}, controllers && controller, row.Part,
+                              row.Track);
+    } else {
+        FHost->DoNoteListEdit(loMove, {Delete(*m, row.ListTick()), Insert(status, tick, data1, data2)},
+                              controllers && controller, row.Part, row.Track);
     }
-    const uint8_t status = m->Status;
-    const uint8_t type = row.StatusKind();
-    FHost->DoNoteListEdit(loMove, {Delete(*m, row.ListTick()), Insert(status, tick, data1, data2)},
-                          controllers && controller, row.Part, row.Track);
-    ReselectAfterChange(row.Part->PartStart + tick, rkChannel, controller ? 255 : type);
+    ReselectAfterChange(row.Part->PartStart + tick, rkChannel, type, uint8_t(data1));
 }
 
 void TEventForm::ApplyProgramChange(const TEditObj& row, int32_t position, int program, int32_t bankNumber,
@@ -245,7 +246,9 @@ void TEventForm::EditEventBtnClick()
     OpenDialogFor(index);
     BuildRows();
     UpdateCountAndToolButtons();
-    const int current = ItemIndex() >= 0 && ItemIndex() < RowCount() ? ItemIndex() : RowCount() - 1;
+    // The row of the edited event (or of the event the edit made) stays
+    // current; when it is gone no other row is chosen in its place.
+    const int current = ItemIndex();
     if (current >= 0) {
         FListBox->clearSelection();
         SetItemIndex(current);
@@ -532,7 +535,7 @@ void TEventForm::InsertRequest(int button)
         notes->push_back(std::make_unique<TNoteMsg>(uint8_t(key), -1, nullptr, 0u, std::max(length, Length128th()),
                                                     local, uint8_t(offVelocity), uint8_t(velocity)));
         FHost->EditTrackEvents(loInsert, std::move(notes), part, track);
-        ReselectAfterChange(position, rkNote, 255);
+        ReselectAfterChange(position, rkNote, 255, uint8_t(key));
         break;
     }
     case bCtrl: {

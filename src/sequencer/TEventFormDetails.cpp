@@ -395,7 +395,6 @@ void TEventForm::ApplyPositionInput()
             }
             ReplaceNote(row, offTick, ScrollFunction[2]->value(), ScrollFunction[1]->value(),
                         ScrollFunction[0]->value(), length, newTick);
-            ReselectAfterChange(newTick, rkNote, 255);
         }
         break;
     case rkChord:

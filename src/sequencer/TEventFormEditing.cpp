@@ -96,9 +96,25 @@ int32_t TEventForm::ClampToPart(const TPart& part, int32_t tick) const
     return tick;
 }
 
+// The host need not refresh the list after a change the list asked for
+// (the song window leaves out the song-level ones): the rows are brought up
+// to date before the changed event's row is looked for.
 void TEventForm::ReselectAfterChange(int32_t tick, uint8_t kind, uint8_t status)
 {
-    const int row = FindRowIndex(FRowCache.Rows(), tick, 0, status, kind);
+    BuildRows();
+    UpdateCountAndToolButtons();
+    ReselectRow(FindRowIndex(FRowCache.Rows(), tick, 0, status, kind));
+}
+
+void TEventForm::ReselectAfterChange(int32_t tick, uint8_t kind, uint8_t status, uint8_t data1)
+{
+    BuildRows();
+    UpdateCountAndToolButtons();
+    ReselectRow(FindRowIndexWithData(FRowCache.Rows(), tick, status, kind, data1));
+}
+
+void TEventForm::ReselectRow(int row)
+{
     if (!RowOk(row))
         return;
     FListBox->clearSelection();
@@ -117,8 +133,12 @@ void TEventForm::DelEventBtnClick()
         return;
     const std::vector<int> selected = SelectedRows();
     if (selected.size() == 1 && HasCurrentRow()) {
-        const int index = ItemIndex() >= 0 ? ItemIndex() : selected.front();
+        // The row shown chosen, whatever row holds the keyboard's place.
+        const int index = selected.front();
         DeleteRow(index);
+        // A tempo, key or meta row goes even when the host leaves the
+        // list's own song-level changes unrefreshed.
+        RefreshKeepingSelection();
         if (!FRowCache.Rows().empty()) {
             const int current = std::min(index, RowCount() - 1);
             FListBox->clearSelection();

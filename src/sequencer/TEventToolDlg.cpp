@@ -39,7 +39,8 @@ TEventToolDlg::TEventToolDlg(QWidget* owner) : TToolFormBaseDlg(owner)
     setObjectName(QStringLiteral("EventToolDlg"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     FCaptionColor = QColor(0x9A, 0x54, 0x5F);
-    setStyleSheet(QStringLiteral("TEventToolDlg{background-color:#DFDDDB;} QPushButton{color:#42413C;}"));
+    setStyleSheet(QStringLiteral(
+        "TEventToolDlg{background-color:#DFDDDB;} QPushButton{color:#42413C;} QPushButton:disabled{color:#A09D94;}"));
     for (std::size_t i = 0; i < PaletteButtons.size(); ++i) {
         const TPaletteButton& b = PaletteButtons[i];
         auto* button = new QPushButton(this);

@@ -4,6 +4,7 @@
 #include "devices/TInstrLib.h"
 #include "song/TNoteCounterColl.h"
 #include "song/TPart.h"
+#include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
 #include "song/TTrackHeader.h"
@@ -90,6 +91,7 @@ double TKeyGrid::SetResolution(int tool)
     default: StartQuantum = r.Eighth, zoom = r.SixtyFourth; break;
     }
     static_assert(PixelsPerStep == 8, "the zooms above give eight pixels a step");
+    FGridStep = StartQuantum;
     SetZoom(zoom);
     return TicksPerPixel;
 }
@@ -307,10 +309,35 @@ void TKeyGrid::InsertDrawn(int32_t start, int32_t end)
     RepaintAll();
 }
 
+void TKeyGrid::SnapToGrid(int32_t &start, int32_t &end) const
+{
+    if (FGridStep <= 0 || !Song || !Song->TaktArtList || !Part)
+        return;
+    const TTaktArtListe &meters = *Song->TaktArtList;
+    auto lineAtOrBefore = [&](int32_t partTick) {
+        int32_t bar = 0, barStart = 0;
+        meters.TickToBarStart(Part->PartStart + partTick, bar, barStart);
+        return barStart + (Part->PartStart + partTick - barStart) / FGridStep * FGridStep - Part->PartStart;
+    };
+    auto lineAtOrAfter = [&](int32_t partTick) {
+        int32_t bar = 0, barStart = 0;
+        meters.TickToBarStart(Part->PartStart + partTick, bar, barStart);
+        const int32_t inBar = Part->PartStart + partTick - barStart;
+        // A bar that is no whole number of steps ends at its own line.
+        const int32_t line = std::min(barStart + (inBar + FGridStep - 1) / FGridStep * FGridStep,
+                                      barStart + meters.GetBarLengthTicks(bar));
+        return line - Part->PartStart;
+    };
+    start = std::max<int32_t>(0, lineAtOrBefore(start));
+    end = std::max(lineAtOrAfter(end), start + 1);
+}
+
 void TKeyGrid::FinishDrawing(int32_t x)
 {
     int32_t start = TickAt(PressX) - Part->PartStart;
     int32_t end = TickAt(x) - Part->PartStart;
+    if (end > start)
+        SnapToGrid(start, end);
     if (end > PartLength())
         end = PartLength() - TickerResolution().HundredTwentyEighth;
     HideDrawRect();

@@ -19,8 +19,11 @@ public:
     int32_t RowTopOfKey(int key) const;
 
     // Sets the start quantum and the zoom together so that one grid step is
-    // eight pixels; returns the zoom.
+    // eight pixels; returns the zoom.  From then on drawn notes follow that
+    // grid.
     double SetResolution(int tool);
+    // The step of the grid the resolution tool set, 0 before one was set.
+    int32_t GridStep() const { return FGridStep; }
     int FirstMarkedKey() const;
     // The click test at an absolute tick; on a hit the tick becomes the
     // note's start (absolute) and velocity its velocity.
@@ -80,6 +83,10 @@ private:
     void HideDrawRect();
     void FinishDrawing(int32_t x);
     void InsertDrawn(int32_t start, int32_t end);
+    // A drawn range (part ticks, start before end) widened to the grid
+    // lines around it: the start to the line at or before it, the end to
+    // the line at or after it.  The lines count from each bar's start.
+    void SnapToGrid(int32_t &start, int32_t &end) const;
     void AddRemainder(int32_t start, int32_t end, const TMidiMsg &source, const TMidiMsg &sourceOff,
                       TNoteMsgList &added);
     void MarkAsClickAt(int32_t absoluteTick, int key);
@@ -93,5 +100,6 @@ private:
     bool FDrawRectOn = false;
     int32_t FDrawRectX = 0;
     int FHeldKey = -1;
+    int32_t FGridStep = 0;
     std::vector<TStepNote> FStepNotes;
 };

@@ -45,7 +45,8 @@ TSeqPartToolDlg::TSeqPartToolDlg(QWidget* owner) : TToolFormBaseDlg(owner)
     setObjectName(QStringLiteral("SeqPartToolDlg"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     FCaptionColor = PaletteCaption;
-    setStyleSheet(QStringLiteral("TSeqPartToolDlg{background-color:#E0DED8;} QPushButton{color:#42413C;}"));
+    setStyleSheet(QStringLiteral(
+        "TSeqPartToolDlg{background-color:#E0DED8;} QPushButton{color:#42413C;} QPushButton:disabled{color:#A09D94;}"));
     int y = Top;
     for (std::size_t i = 0; i < PaletteButtons.size(); ++i) {
         auto* button = new QPushButton(this);

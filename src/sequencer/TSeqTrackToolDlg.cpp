@@ -38,7 +38,8 @@ TSeqTrackToolDlg::TSeqTrackToolDlg(QWidget* owner) : TToolFormBaseDlg(owner)
     setObjectName(QStringLiteral("SeqTrackToolDlg"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     FCaptionColor = SeqTrackToolDlgPaletteCaption;
-    setStyleSheet(QStringLiteral("TSeqTrackToolDlg{background-color:#E0DED8;} QPushButton{color:#42413C;}"));
+    setStyleSheet(QStringLiteral("TSeqTrackToolDlg{background-color:#E0DED8;} QPushButton{color:#42413C;} "
+                                 "QPushButton:disabled{color:#A09D94;}"));
     for (std::size_t i = 0; i < SeqTrackToolDlgPaletteButtons.size(); ++i) {
         auto* button = new QPushButton(this);
         button->setObjectName(QLatin1String(SeqTrackToolDlgPaletteButtons[i].Name));

@@ -126,6 +126,13 @@ public:
 
     // ---- part operations of the palette
     void PTool_CutBttnClick();
+    // Splits the one selected part at the bar line nearest the song
+    // position, as cut does.
+    void PTool_SplitBttnClick();
+    // The accompaniment generator and the harmoniser are not offered for
+    // parts: the same notice as in the score editor's bar menu.
+    void PTool_GeneratorBttnClick();
+    void PTool_HarmoniserBttnClick();
     void p_ToolTransparentBttnClick();
     void PTool_CopyBttnClick();
     void PTool_InsertBttnClick();

@@ -41,6 +41,8 @@ namespace {
 constexpr int SequenzerFormToolsCaptionInfo = 12150;
 constexpr int CaptionResolution = 12166;
 constexpr int NoPartAtCutPoint = 4026;
+// The score editor's bar menu answers its generator and harmoniser with it.
+constexpr int ToolNotAvailable = 12224;
 constexpr int LengthenOne = 4036;
 constexpr int LengthenSome = 4038;
 constexpr int ShortenOne = 4039;
@@ -139,7 +141,10 @@ void TSequenzerForm::PartToolMessage(int code)
     case TSeqPartToolDlg::DeleteCode: PTool_DeleteBttnClick(); break;
     case TSeqPartToolDlg::TransposeCode: PTool_TransposeBttnClick(); break;
     case TSeqPartToolDlg::InsNameCode: PTool_InsNameBttnClick(); break;
-    default: break; // split, generator and harmoniser do nothing yet
+    case TSeqPartToolDlg::SplitCode: PTool_SplitBttnClick(); break;
+    case TSeqPartToolDlg::GeneratorCode: PTool_GeneratorBttnClick(); break;
+    case TSeqPartToolDlg::HarmoniserCode: PTool_HarmoniserBttnClick(); break;
+    default: break;
     }
 }
 
@@ -178,9 +183,6 @@ void TSequenzerForm::UpdatePartTool(bool hasSelection)
     for (QPushButton* b : {FPartTool->PTool_CopyBttn, FPartTool->PTool_SplitBttn, FPartTool->PTool_GeneratorBttn,
                            FPartTool->PTool_HarmoniserBttn})
         b->setEnabled(count == 1);
-    // Split, generator and harmoniser have no operation yet.
-    for (QPushButton* b : {FPartTool->PTool_SplitBttn, FPartTool->PTool_GeneratorBttn, FPartTool->PTool_HarmoniserBttn})
-        b->setEnabled(false);
     for (QPushButton* b : {FPartTool->PTool_DeleteBttn, FPartTool->PTool_TransposeBttn, FPartTool->PTool_CutBttn})
         b->setEnabled(count > 0);
     const TInPartClip* clip = ProgramGlobals().InPartClipboard.get();
@@ -279,6 +281,22 @@ void TSequenzerForm::PTool_CutBttnClick()
     }
     // The clipboard keeps the resolution of the song it came from.
     FTape.SplitSelectedPartsAt(cut);
+}
+
+void TSequenzerForm::PTool_SplitBttnClick()
+{
+    if (FSong && FSong->CountSelectedParts() == 1)
+        PTool_CutBttnClick();
+}
+
+void TSequenzerForm::PTool_GeneratorBttnClick()
+{
+    ShowMessageBoxIds(this, SequenzerFormToolsCaptionInfo, ToolNotAvailable, SequenzerFormToolsKindOk);
+}
+
+void TSequenzerForm::PTool_HarmoniserBttnClick()
+{
+    ShowMessageBoxIds(this, SequenzerFormToolsCaptionInfo, ToolNotAvailable, SequenzerFormToolsKindOk);
 }
 
 void TSequenzerForm::p_ToolTransparentBttnClick()

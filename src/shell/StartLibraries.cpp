@@ -101,6 +101,36 @@ void LoadStartHelpLines(const std::string &documentsFolder, TStartLog &log)
         }
     }
     SetProgramHelpLineLibrary(std::move(library));
+    FollowLanguageInHelpLineNames();
+}
+
+namespace {
+
+std::vector<std::string> LayoutNames(const std::string &path)
+{
+    std::vector<std::string> names;
+    THelpLineLibrary copy(path);
+    try {
+        copy.LoadFromFile(path);
+    } catch (const EQorError &) {
+        return names;
+    }
+    for (int i = 0; i < copy.Count(); ++i)
+        names.push_back(copy.Items(i)->Name);
+    return names;
+}
+
+} // namespace
+
+void FollowLanguageInHelpLineNames()
+{
+    THelpLineLibrary *library = ProgramHelpLineLibrary();
+    if (!library)
+        return;
+    std::vector<std::vector<std::string>> shipped;
+    for (const std::string &path : ShippedLibraryCopies(HelpLinesFileName))
+        shipped.push_back(LayoutNames(path));
+    FollowShippedLayoutNames(*library, shipped, LayoutNames(ShippedLibraryFile(HelpLinesFileName)));
 }
 
 namespace {

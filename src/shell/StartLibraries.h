@@ -17,6 +17,9 @@ using TStartLog = std::vector<std::string>;
 void LoadStartFreeTextStyles(const std::string &documentsFolder, TStartLog &log);
 void LoadStartMacroLibrary(TConfigFile &settings, const std::string &documentsFolder, TStartLog &log);
 void LoadStartHelpLines(const std::string &documentsFolder, TStartLog &log);
+// The program-wide help-line layouts that still bear a shipped name take
+// that name in the interface language (at start and after a switch).
+void FollowLanguageInHelpLineNames();
 // "Styles.ini" into StyleLinkList (written with the shipped styles when it
 // is missing) and the favourites into FavouriteList; an unreadable file
 // leaves its list empty.

@@ -9,6 +9,7 @@
 #include "base/QorErrors.h"
 #include "base/SettingIds.h"
 #include "controls/TQORMessageDlg.h"
+#include "shell/StartLibraries.h"
 #include "shell/TAuswahlForm.h"
 #include "shell/TMidiSession.h"
 #include "shell/TSongForm.h"
@@ -65,6 +66,8 @@ bool TMV::OptionenClick(int startPage)
 void TMV::ApplyChangedLanguage()
 {
     SetHelpFileForLanguage();
+    FollowLanguageInHelpLineNames();
+    BuildHelpLineMenu();
     ApplyLanguageTexts();
     if (FStartPage)
         FStartPage->ApplyLanguageTexts();

@@ -2,7 +2,9 @@
 // list opened from the arrangement's button, one part selected, a note's
 // velocity and a controller's value changed in the event values dialog,
 // three rows deleted with the Delete key, a system-exclusive row opened in
-// the hex editor, and everything taken back with Edit > Undo.
+// the hex editor, and everything taken back with Edit > Undo.  A note
+// double-clicked, its dialog closed with OK, with Abbrechen and fifty times
+// in a row, and "Löschen" pressed: the chosen note goes, no other.
 #include "GuiDriver.h"
 #include "TapeViewSteps.h"
 
@@ -18,11 +20,17 @@
 #include "song/TSysexCounterColl.h"
 #include "song/TTapeSong.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListView>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace event_list_gui_test {
 
@@ -201,6 +209,102 @@ TEST_F(TGuiTest, EventListEditsDeletesAndUndoes)
     ASSERT_EQ(FindMsgAtExactTick(*part->Ctrls, ctrl.ListTick(), status, number, -1, &found), 1);
     EXPECT_EQ(found->Data2, value);
     EXPECT_TRUE(WaitFor([&] { return list->RowCount() == rowsBefore; }));
+}
+
+namespace {
+
+// Every note of the part as "tick/key".
+std::vector<std::string> NoteList(TPart& part)
+{
+    std::vector<std::string> out;
+    for (TMidiCounter& e : *part.Notes)
+        for (TMidiMsg& m : e.Messages)
+            if (m.EventKind() == 0x90)
+                out.push_back(std::to_string(e.Tick) + "/" + std::to_string(m.Data1));
+    return out;
+}
+
+std::vector<std::string> Without(std::vector<std::string> notes, const std::string& gone)
+{
+    notes.erase(std::find(notes.begin(), notes.end(), gone));
+    return notes;
+}
+
+// A row double-clicked on the list, as the user does it.
+void DoubleClickRow(TEventForm& list, int row)
+{
+    TEventRowView& view = *list.ListBox();
+    const QModelIndex index = view.model()->index(row, 0);
+    view.scrollTo(index);
+    const QPoint at = view.visualRect(index).center();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+} // namespace
+
+TEST_F(TGuiTest, EventListDeletesTheNoteChosenBeforeADialog)
+{
+    OpenWithFileMenu(QString::fromStdString(FixturePath(LayoutsTsn)));
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    Trigger(QStringLiteral("ShowTapeBttn"));
+    ASSERT_TRUE(WaitFor([&] { return Arrangement(song) != nullptr; }));
+    TTapeForm* tape = Tape(song);
+    TEventForm* list = OpenEventList(song);
+    ASSERT_NE(list, nullptr);
+    int trackNr = 0;
+    TPart* part = PartWithControllers(*tape->Song(), trackNr);
+    ASSERT_NE(part, nullptr);
+    part->Selected = 1;
+    tape->RefreshPartViews();
+    ASSERT_TRUE(WaitFor([&] { return FirstRow(*list, rkNote) >= 0; }));
+
+    // The third note row, never the track's last one: a note in the middle.
+    auto chooseNote = [&] {
+        int row = -1;
+        for (int i = 0, seen = 0; i < list->RowCount() && row < 0; ++i)
+            if (list->Rows()[std::size_t(i)].Kind == rkNote && ++seen == 3)
+                row = i;
+        return row;
+    };
+    auto noteOf = [&](int row) {
+        const TEditObj& r = list->Rows()[std::size_t(row)];
+        return std::to_string(r.ListTick()) + "/" + std::to_string(r.Msg.Get()->Data1);
+    };
+    int shownDialogs = 0;
+    const auto closeWith = [&](bool ok) {
+        return [ok, &shownDialogs](QWidget* w) {
+            ++shownDialogs;
+            auto* dlg = qobject_cast<TEventDlg*>(w);
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->Page(), TEventDlg::pgNote);
+            ClickButton(ok ? dlg->EventOk : dlg->EventCancel);
+        };
+    };
+    struct TRound {
+        const char* Name;
+        int Dialogs;
+    };
+    for (const TRound round : {TRound{"OK", 1}, TRound{"Abbrechen", 1}, TRound{"fifty dialogs", 50}}) {
+        SCOPED_TRACE(round.Name);
+        const int row = chooseNote();
+        ASSERT_GE(row, 0);
+        const std::string chosen = noteOf(row);
+        const std::vector<std::string> before = NoteList(*part);
+        shownDialogs = 0;
+        for (int i = 0; i < round.Dialogs; ++i) {
+            const bool ok = round.Dialogs == 1 ? round.Name == std::string("OK") : i % 2 == 0;
+            AnswerNextDialog(closeWith(ok));
+            DoubleClickRow(*list, row);
+            ASSERT_TRUE(WaitFor([&] { return CurrentEventDlg() == nullptr; }));
+        }
+        ASSERT_EQ(list->SelectedRows(), std::vector<int>{row}) << "the chosen row is shown chosen";
+        EXPECT_EQ(shownDialogs, round.Dialogs);
+        ClickButton(list->DeleteSpeed);
+        EXPECT_EQ(NoteList(*part), Without(before, chosen));
+    }
 }
 
 } // namespace event_list_gui_test

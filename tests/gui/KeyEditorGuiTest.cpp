@@ -8,6 +8,7 @@
 #include "TapeViewSteps.h"
 
 #include "FixtureNames.h"
+#include "controls/C2_ToolBttns.h"
 #include "sequencer/TEditorForm.h"
 #include "sequencer/TMultiGrid.h"
 #include "sequencer/TMultiGridForm.h"
@@ -17,6 +18,7 @@
 #include "shell/TTapeForm.h"
 #include "song/TNoteCounterColl.h"
 #include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
 
 #include <QApplication>
 #include <QSlider>
@@ -109,13 +111,40 @@ void SendMove(QWidget* widget, QPoint to)
     QApplication::sendEvent(widget, &move);
 }
 
+// A tool chosen on a single tool button: pressed, it opens its grid of
+// tools; released over a tool, it takes that one.
+void ChooseTool(TC2_SingleToolBttn& button, int tool)
+{
+    QTest::mousePress(&button, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    const int col = (tool - 1) % button.nColl(), row = (tool - 1) / button.nColl();
+    QTest::mouseRelease(&button, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(col * button.CellW() + button.CellW() / 2, row * button.CellH() + button.CellH() / 2));
+}
+
+// The fixture song's first note track with a part, opened in the key
+// editor by a double click in the arrangement, the event list open beside.
+struct TOpenKeyEditor {
+    TSongForm* Song = nullptr;
+    TPart* Part = nullptr;
+    TMultiGridForm* Window = nullptr;
+    TMultiGrid* Grid = nullptr;
+    TEventForm* List = nullptr;
+};
+
 } // namespace
 
-TEST_F(TGuiTest, KeyEditorDrawsAndMovesNotesAndUndoTakesThemBack)
+// The program's test with the key editor opened as a user opens it.
+class TKeyEditorGuiTest : public TGuiTest {
+protected:
+    void OpenKeyEditor(TOpenKeyEditor& open);
+};
+
+void TKeyEditorGuiTest::OpenKeyEditor(TOpenKeyEditor& open)
 {
     OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
     TSongForm* song = WaitForWidget<TSongForm>();
     ASSERT_NE(song, nullptr);
+    open.Song = song;
     Trigger(QStringLiteral("SequenzerMenu"));
     TTapeForm* tape = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (tape = song->TapeView()) && tape->Arrangement(); }));
@@ -132,6 +161,7 @@ TEST_F(TGuiTest, KeyEditorDrawsAndMovesNotesAndUndoTakesThemBack)
             trackNr = nr;
     ASSERT_GT(trackNr, 0);
     TPart& part = *s.Track(trackNr)->PartList->Items(0);
+    open.Part = &part;
     ASSERT_FALSE(Notes(part).empty());
     const QPoint onPart(area->XOfTick(part.PartStart) + 6, area->RowTop(trackNr) + 9);
     QTest::mouseDClick(area, Qt::LeftButton, Qt::NoModifier, onPart);
@@ -140,11 +170,23 @@ TEST_F(TGuiTest, KeyEditorDrawsAndMovesNotesAndUndoTakesThemBack)
     ASSERT_TRUE(WaitFor([&] { return (window = GridWindow(song)) && window->CurrentPart() == &part; }))
         << "track " << trackNr << " window " << (GridWindow(song) != nullptr) << " shows "
         << (GridWindow(song) ? GridWindow(song)->CurrentTrack() : -2);
+    open.Window = window;
     TEventForm* list = OpenEventList(song);
     ASSERT_NE(list, nullptr);
+    open.List = list;
     ASSERT_TRUE(WaitFor([&] { return list->isVisible() && NoteRows(*list) == Sorted(Notes(part)); }));
     TMultiGrid* grid = window->KeyGrid();
     ASSERT_TRUE(WaitFor([&] { return grid->isVisible() && grid->height() > 80 && grid->width() > 200; }));
+    open.Grid = grid;
+}
+
+TEST_F(TKeyEditorGuiTest, KeyEditorDrawsAndMovesNotesAndUndoTakesThemBack)
+{
+    TOpenKeyEditor open;
+    ASSERT_NO_FATAL_FAILURE(OpenKeyEditor(open));
+    TPart& part = *open.Part;
+    TEventForm* list = open.List;
+    TMultiGrid* grid = open.Grid;
     const std::vector<std::string> before = Notes(part);
     const int32_t start = part.PartStart;
 
@@ -213,6 +255,44 @@ TEST_F(TGuiTest, KeyEditorDrawsAndMovesNotesAndUndoTakesThemBack)
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_TRUE(WaitFor([&] { return Notes(part) == before; }));
     EXPECT_EQ(NoteRows(*list), Sorted(before));
+}
+
+// With the resolution tool at 1/16 and at 1/8, a note drawn off the grid
+// lines lands on the steps the drag touched: its start on the line at or
+// before the press, its end on the line at or after the release.
+TEST_F(TKeyEditorGuiTest, KeyEditorDrawsNotesOnTheGridItShows)
+{
+    TOpenKeyEditor open;
+    ASSERT_NO_FATAL_FAILURE(OpenKeyEditor(open));
+    TPart& part = *open.Part;
+    TMultiGrid* grid = open.Grid;
+    const int32_t quarter = TickerResolution().Quarter;
+    struct TTool {
+        int Button;
+        int32_t Step;
+    };
+    int key = grid->KeyOfY(grid->height() / 2);
+    for (const TTool tool : {TTool{3, quarter / 4}, TTool{1, quarter / 2}}) {
+        ChooseTool(*open.Window->KeyGridZoomBttn, tool.Button);
+        ASSERT_TRUE(WaitFor([&] { return grid->GridStep() == tool.Step; }));
+        while (key < 127 && HasNote(part, key, 0, 8 * quarter))
+            ++key;
+        ASSERT_GE(grid->RowTopOfKey(key), 0) << "a free row in view";
+        const int y = grid->RowTopOfKey(key) + 3;
+        // From a third into the second step to half into the fifth.
+        const int32_t from = part.PartStart + tool.Step + tool.Step / 3;
+        const int32_t to = part.PartStart + 4 * tool.Step + tool.Step / 2;
+        DragMouse(grid, QPoint(grid->XOfTick(from), y), QPoint(grid->XOfTick(to), y));
+        const std::string drawn = std::to_string(key) + "@" + std::to_string(tool.Step);
+        const std::vector<std::string> now = Notes(part);
+        EXPECT_NE(std::find(now.begin(), now.end(), drawn), now.end()) << "tool " << tool.Button;
+        int32_t on = 0, off = 0;
+        TMidiMsg *m = nullptr, *o = nullptr;
+        ASSERT_EQ(part.Notes->FindNoteAtTick(tool.Step, key, on, &m, off, &o), 1);
+        EXPECT_EQ(off - on, 4 * tool.Step) << "tool " << tool.Button;
+        ++key;
+    }
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("KeyEditorGridNotes")).isEmpty());
 }
 
 } // namespace key_editor_gui_test

@@ -176,6 +176,47 @@ TEST_F(TGuiTest, ALanguageChosenWhereverTheOptionsOpenedRelabelsTheWindow)
     EXPECT_EQ(Window().MenuItem(QStringLiteral("Optionen"))->text(), after);
 }
 
+// The help-line layouts a German start put into the user's library carry
+// the shipped German names; once the program speaks English the View menu
+// shows the shipped English names, after a restart too.
+TEST_F(TGuiTest, ShippedHelpLineLayoutsFollowTheLanguage)
+{
+    auto shippedNames = [](const std::string& file) {
+        THelpLineLibrary lib;
+        lib.LoadFromFile(ProgramDataFolder + "ini/" + file);
+        QStringList names;
+        for (int i = 0; i < lib.Count(); ++i)
+            names << QString::fromStdString(lib[i]->Name);
+        return names;
+    };
+    auto menuNames = [&] {
+        QStringList names;
+        for (int i = 0; QAction* a = Window().findChild<QAction*>(QStringLiteral("HelpLineLayout%1").arg(i)); ++i)
+            names << a->text();
+        return names;
+    };
+    const QStringList german = shippedNames("d/helplines.ini");
+    const QStringList english = shippedNames("helplines.ini");
+    ASSERT_NE(german, english);
+    ASSERT_EQ(GetSetting(*ProgramSettings, Setting::LanguageLetter), "d");
+    EXPECT_EQ(menuNames(), german);
+    AnswerNextDialog(EditOptions(
+        [](TOptionenDialog& dlg) {
+            dlg.SelectPage(opGeneral);
+            TOption_General_Frame& general = General(dlg);
+            const QList<QListWidgetItem*> item =
+                general.SprachenListBox->findItems(QString::fromStdString(LanguageLetterToName('e')), Qt::MatchExactly);
+            ASSERT_EQ(item.size(), 1) << "the English language file is missing";
+            general.SprachenListBox->setCurrentItem(item[0]);
+            ClickButton(general.SetActiveSpracheButton);
+        },
+        true));
+    Trigger(QStringLiteral("Optionen"));
+    EXPECT_EQ(menuNames(), english);
+    RestartProgram();
+    EXPECT_EQ(menuNames(), english);
+}
+
 // The score pages of the options tree hold the score option frames, and the
 // notes page's detail button leads to the spacing page of the same dialog.
 TEST_F(TGuiTest, OptionsShowTheScorePagesAndTheNotesPageLeadsToSpacing)

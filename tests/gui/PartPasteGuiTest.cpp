@@ -1,11 +1,15 @@
 // A part copied with the arrangement's part palette and put somewhere else
 // with Edit > Paste, as a user does it on a saved song: the part selected,
 // copied, an unused track row and a bar on the ruler chosen, pasted, the
-// song checked, and Edit > Undo taking the paste back.
+// song checked, and Edit > Undo taking the paste back.  The palette's
+// "Teilen..." splits the chosen part at the song position; its generator
+// and harmoniser answer as the score editor does; a grey button reads grey.
+#include "../common/CaptionColourPixels.h"
 #include "GuiDriver.h"
 #include "TapeViewSteps.h"
 
 #include "FixtureNames.h"
+#include "base/LanguageTexts.h"
 #include "sequencer/TBarRoll.h"
 #include "sequencer/TPartRoll.h"
 #include "sequencer/TSeqPartToolDlg.h"
@@ -127,6 +131,69 @@ TEST_F(TGuiTest, PartPaletteCopyIsPastedWithEditPasteAndUndone)
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_TRUE(WaitFor([&] { return Parts(s) == before; }));
     EXPECT_TRUE(s.Track(target)->IsUnusedSlot());
+}
+
+TEST_F(TGuiTest, PartPaletteSplitsAtTheSongPositionAndAnswersItsOtherTools)
+{
+    OpenWithFileMenu(QString::fromStdString(FixturePath(LayoutsTsn)));
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    Trigger(QStringLiteral("ShowTapeBttn"));
+    ASSERT_TRUE(WaitFor([&] { return Arrangement(song) != nullptr; }));
+    TSequenzerForm* a = Arrangement(song);
+    TPartRoll* area = a->PartArea();
+    ASSERT_TRUE(WaitFor([&] { return area->isVisible() && area->height() > 10 * TPartRoll::RowPixels; }));
+    TTapeSong& s = *song->Song();
+    const int source = FirstTrackWithPart(s);
+    ASSERT_GT(source, 1);
+    const TPart& part = *s.Track(source)->PartList->Items(0);
+    ASSERT_GE(part.TaktNum, 2) << "a part of two bars or more to split";
+    const int partsBefore = s.Track(source)->PartList->Count();
+    const int32_t partEnd = part.PartEnd;
+
+    // The part chosen with a click, the palette opened with a right click.
+    const QPoint onPart(4, (source - 1) * TPartRoll::RowPixels + 9);
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, onPart);
+    ASSERT_TRUE(part.Selected);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(area, Qt::RightButton, Qt::NoModifier, onPart);
+    TSeqPartToolDlg* palette = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (palette = a->PartTool()) != nullptr && palette->isVisible(); }));
+    for (QPushButton* b : {palette->PTool_SplitBttn, palette->PTool_GeneratorBttn, palette->PTool_HarmoniserBttn})
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+
+    // The generator and the harmoniser say what the score editor says.
+    const QString notAvailable = QString::fromStdString(GetLangText(12224, "?"));
+    for (QPushButton* b : {palette->PTool_GeneratorBttn, palette->PTool_HarmoniserBttn}) {
+        QString text;
+        AnswerNextDialog(ReadDialog(&text, PressOk()));
+        ClickButton(b);
+        EXPECT_TRUE(text.contains(notAvailable)) << text.toStdString();
+    }
+    EXPECT_EQ(s.Track(source)->PartList->Count(), partsBefore);
+
+    // The song position at bar 2 on the ruler, then "Teilen...".
+    const int32_t bar2 = s.TaktArtList->BarToTick(part.StartTaktNr + 2);
+    TBarRoll* ruler = a->Ruler();
+    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->XOfTick(bar2) + 1, ruler->height() / 2));
+    ASSERT_TRUE(WaitFor([&] { return song->TapeView()->GetPlayPosition() == bar2; }));
+    ClickButton(palette->PTool_SplitBttn);
+    ASSERT_TRUE(WaitFor([&] { return s.Track(source)->PartList->Count() == partsBefore + 1; }));
+    EXPECT_EQ(s.Track(source)->PartList->Items(0)->TaktNum, 1);
+    EXPECT_EQ(s.Track(source)->PartList->Items(1)->PartStart, bar2);
+    EXPECT_EQ(s.Track(source)->PartList->Items(1)->PartEnd, partEnd);
+
+    // Nothing chosen: the three buttons are grey and read grey.
+    for (int nr = 1; nr <= TrackSlotCount; ++nr)
+        for (const auto& p : *s.Track(nr)->PartList)
+            p->Selected = 0;
+    a->PartSelectionChanged(false, true, nullptr);
+    const QColor caption(0x42, 0x41, 0x3C);
+    for (QPushButton* b : {palette->PTool_SplitBttn, palette->PTool_GeneratorBttn, palette->PTool_HarmoniserBttn}) {
+        EXPECT_FALSE(b->isEnabled());
+        EXPECT_EQ(CaptionColourPixels(*b, caption), 0) << b->text().toStdString();
+    }
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("PartPaletteGrey")).isEmpty());
 }
 
 } // namespace part_paste_gui_test

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace help_line_library_test {
@@ -126,6 +129,42 @@ TEST(HelpLines, ShippedLibraryReads)
     EXPECT_EQ(lib[0]->Count(), 4);
     EXPECT_EQ(lib[1]->First()->color, LayoutRed);
     EXPECT_EQ(lib[2]->First()->type, hltStaff);
+}
+
+// A library seeded in German shows the shipped layouts with the English
+// names in English, and the other way; a name the user gave stays.
+TEST(HelpLines, ShippedNamesFollowTheLanguage)
+{
+    auto names = [](const std::string& file) {
+        THelpLineLibrary lib;
+        lib.LoadFromFile(std::string(MV_SOURCE_DIR) + "/data/ini/" + file);
+        std::vector<std::string> out;
+        for (int i = 0; i < lib.Count(); ++i)
+            out.push_back(lib[i]->Name);
+        return out;
+    };
+    const std::vector<std::string> english = names("helplines.ini");
+    const std::vector<std::string> german = names("d/helplines.ini");
+    ASSERT_EQ(english.size(), german.size());
+    ASSERT_NE(english, german);
+    struct TCase {
+        const std::vector<std::string>* From;
+        const std::vector<std::string>* To;
+    };
+    for (const TCase c : {TCase{&german, &english}, TCase{&english, &german}}) {
+        THelpLineLibrary lib;
+        for (const std::string& name : *c.From)
+            lib.Add(std::make_unique<THelpLineLayout>(name));
+        lib.Add(std::make_unique<THelpLineLayout>("Mine"));
+        EXPECT_TRUE(FollowShippedLayoutNames(lib, {english, german}, *c.To));
+        std::vector<std::string> now;
+        for (int i = 0; i < lib.Count(); ++i)
+            now.push_back(lib[i]->Name);
+        std::vector<std::string> expected = *c.To;
+        expected.push_back("Mine");
+        EXPECT_EQ(now, expected);
+        EXPECT_FALSE(FollowShippedLayoutNames(lib, {english, german}, *c.To)) << "nothing left to rename";
+    }
 }
 
 TEST(HelpLines, ColourTexts)

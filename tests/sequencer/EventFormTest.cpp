@@ -16,6 +16,7 @@
 #include "song/TStrCounterColl.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -23,6 +24,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -415,6 +419,158 @@ TEST(EventForm, PaletteNoteTakesTheNewNoteVelocity)
         EXPECT_EQ(found, setting);
     }
     ProgramSettings = std::move(saved);
+}
+
+namespace {
+
+// Runs the event list's edit with the next event dialog answered: the
+// change (if any) is made on the dialog, then OK or Cancel.
+void EditWithAnswer(TEventForm& list, const std::function<void(TEventDlg&)>& change, bool ok)
+{
+    QTimer::singleShot(20, qApp, [&] {
+        if (auto* dlg = qobject_cast<TEventDlg*>(QApplication::activeModalWidget())) {
+            if (change)
+                change(*dlg);
+            ok ? dlg->accept() : dlg->reject();
+        }
+    });
+    list.EditEventBtnClick();
+}
+
+std::vector<int> NoteKeys(TPart& part)
+{
+    std::vector<int> keys;
+    for (TMidiCounter& e : *part.Notes)
+        for (TMidiMsg& m : e.Messages)
+            if (m.EventKind() == 0x90)
+                keys.push_back(m.Data1);
+    return keys;
+}
+
+} // namespace
+
+// After a dialog closed with OK or Cancel, changed or not, the event it was
+// opened on is still the chosen one, and Delete removes that event only.
+TEST(EventForm, DeleteAfterADialogHitsTheChosenEvent)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TEventDlg&)> Change;
+        bool Ok;
+        int KeyAfter; // the key of the chosen note after the dialog
+    };
+    const TCase cases[] = {
+        {"cancel", nullptr, false, 62},
+        {"ok unchanged", nullptr, true, 62},
+        {"ok velocity", [](TEventDlg& d) { d.ScrollComponent[1]->setValue(33); }, true, 62},
+        {"ok key", [](TEventDlg& d) { d.ScrollComponent[0]->setValue(70); }, true, 70},
+        {"cancel after a change", [](TEventDlg& d) { d.ScrollComponent[1]->setValue(33); }, false, 62},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TListRig r;
+        r.Note(0, 48, 60);
+        r.Note(96, 48, 62);
+        r.Note(96, 48, 61); // a chord: the chosen note is not the tick's first
+        r.Note(192, 48, 64);
+        r.Bind();
+        int chosen = -1;
+        for (int i = 0; i < r.List->RowCount(); ++i)
+            if (r.List->Rows()[std::size_t(i)].Msg.Get()->Data1 == 62)
+                chosen = i;
+        ASSERT_GE(chosen, 0);
+        r.Select({chosen});
+        EditWithAnswer(*r.List, c.Change, c.Ok);
+        const std::vector<int> selected = r.List->SelectedRows();
+        ASSERT_EQ(selected.size(), 1u);
+        EXPECT_EQ(r.List->ItemIndex(), selected.front());
+        EXPECT_EQ(r.List->Rows()[std::size_t(selected.front())].Msg.Get()->Data1, c.KeyAfter);
+        r.List->DelEventBtnClick();
+        std::vector<int> keys = NoteKeys(*r.Part);
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), c.KeyAfter), 0);
+        EXPECT_EQ(keys.size(), 3u);
+    }
+}
+
+// A rebuild keeps the chosen events chosen where their rows moved to, and
+// chooses none when the chosen event is gone: Delete then removes nothing.
+TEST(EventForm, RebuildsKeepTheChosenEvents)
+{
+    TListRig r;
+    r.Note(0, 48, 60);
+    r.Note(96, 48, 62);
+    r.Note(192, 48, 64);
+    r.Part->Ctrls->InsertEvent(200, 0xB0, 7, 100);
+    r.Bind();
+    r.Select({1, 2});
+    const TEditObj first = r.List->Rows()[1];
+    const TEditObj second = r.List->Rows()[2];
+    // A controller in front moves the rows down by one.
+    r.Part->Ctrls->InsertEvent(0, 0xB0, 10, 64);
+    r.List->RefreshKeepingSelection();
+    EXPECT_EQ(r.List->SelectedRows(), (std::vector<int>{2, 3}));
+    EXPECT_TRUE(r.List->Rows()[2] == first && r.List->Rows()[3] == second);
+    // Hiding and showing the controllers keeps the notes chosen.
+    r.List->CtrlOnBox->setChecked(false);
+    r.List->CtrlOnBox->setChecked(true);
+    EXPECT_EQ(r.List->SelectedRows(), (std::vector<int>{2, 3}));
+
+    // The chosen note goes by another way (an undo, another editor).
+    r.Select({2});
+    r.Part->Notes->DeleteMsgsAtTick(96, 0x90, 62, 100);
+    r.Part->Notes->DeleteMsgsAtTick(144, 0x80, 62, 0);
+    r.List->RefreshKeepingSelection();
+    EXPECT_TRUE(r.List->SelectedRows().empty());
+    EXPECT_EQ(r.List->ItemIndex(), -1);
+    const std::size_t notes = NoteKeys(*r.Part).size();
+    const int rows = r.List->RowCount();
+    r.List->DelEventBtnClick();
+    EXPECT_EQ(NoteKeys(*r.Part).size(), notes);
+    EXPECT_EQ(r.List->RowCount(), rows);
+}
+
+// A song-level row deleted goes from the list even when the host does not
+// refresh the list after the list's own change: no blank row is left.
+TEST(EventForm, DeletedTempoLeavesNoBlankRow)
+{
+    TListRig r;
+    r.Note(0, 48, 60);
+    r.B.Song().GlobalCtrlColl->InsertTempo(96, 100);
+    r.B.Song().GlobalCtrlColl->InsertTempo(192, 140);
+    r.Host->RefreshesOwnSongEdits = false;
+    r.Bind();
+    const int rows = r.List->RowCount();
+    int tempo = -1;
+    for (int i = 0; i < rows && tempo < 0; ++i)
+        if (r.List->Rows()[std::size_t(i)].StatusKind() == TempoEntryStatus &&
+            r.List->Rows()[std::size_t(i)].Tick == 96)
+            tempo = i;
+    ASSERT_GE(tempo, 0);
+    r.Select({tempo});
+    r.List->DelEventBtnClick();
+    EXPECT_EQ(r.Host->Count("DoGlobalCtrlEdit"), 1);
+    ASSERT_EQ(r.List->RowCount(), rows - 1);
+    for (int i = 0; i < r.List->RowCount(); ++i) {
+        const TEditObj& row = r.List->Rows()[std::size_t(i)];
+        EXPECT_TRUE(row.Kind != rkChannel || row.Msg.Get() != nullptr) << "row " << i << " shows a gone event";
+        EXPECT_NE(row.Tick, 96);
+    }
+    EXPECT_EQ(r.List->SelectedRows().size(), 1u) << "the next row is chosen";
+}
+
+// Fifty dialogs opened and closed in a row leave the chosen note chosen.
+TEST(EventForm, FiftyDialogsThenDelete)
+{
+    TListRig r;
+    for (int i = 0; i < 6; ++i)
+        r.Note(i * 96, 48, uint8_t(60 + i));
+    r.Bind();
+    r.Select({2});
+    for (int i = 0; i < 50; ++i)
+        EditWithAnswer(*r.List, nullptr, i % 2 == 0);
+    r.List->DelEventBtnClick();
+    EXPECT_EQ(NoteKeys(*r.Part), (std::vector<int>{60, 61, 63, 64, 65}));
 }
 
 // Copy lays out a series at the copy increment.

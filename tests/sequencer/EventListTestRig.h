@@ -36,12 +36,15 @@ public:
 
     bool IsSongWindow() const override { return SongWindow; }
     bool IsPlaying() const override { return Playing; }
-    void Finish(const char* what, std::unique_ptr<TUndoBasisObject> step)
+    // The song window does not refresh the list after the list's own
+    // tempo, key and meta changes; off, the host leaves them out too.
+    bool RefreshesOwnSongEdits = true;
+    void Finish(const char* what, std::unique_ptr<TUndoBasisObject> step, bool refresh = true)
     {
         Log.emplace_back(what);
         if (step)
             Song.Undo->Push(std::move(step));
-        if (List)
+        if (List && refresh)
             List->RefreshKeepingSelection();
     }
     void DoNoteListEdit(int op, const std::vector<TCtrlMsg>& changes, bool, TPart* part, int track) override
@@ -79,16 +82,18 @@ public:
     void DoMetaTextEdit(int op, int32_t index, TPart* part, int track, const TMetaStrCounter& event,
                         const TMetaStrCounter& other) override
     {
-        Finish("DoMetaTextEdit", part ? DoPartMetaTextEdit(Song, op, track, &other, event, part)
-                                      : ::DoMetaTextEdit(Song, op, event, index, other));
+        Finish("DoMetaTextEdit",
+               part ? DoPartMetaTextEdit(Song, op, track, &other, event, part)
+                    : ::DoMetaTextEdit(Song, op, event, index, other),
+               RefreshesOwnSongEdits);
     }
     void DoKeySignatureEdit(int op, uint8_t key, int32_t tick, int32_t bar, const TTonartObj& entry) override
     {
-        Finish("DoKeySignatureEdit", ::DoKeySignatureEdit(Song, op, entry, key, tick, bar));
+        Finish("DoKeySignatureEdit", ::DoKeySignatureEdit(Song, op, entry, key, tick, bar), RefreshesOwnSongEdits);
     }
     void DoGlobalCtrlEdit(int op, int32_t newTempo, int32_t newTick, int32_t tempo, int32_t tick) override
     {
-        Finish("DoGlobalCtrlEdit", DoTempoEdit(Song, op, tick, newTempo, newTick, tempo));
+        Finish("DoGlobalCtrlEdit", DoTempoEdit(Song, op, tick, newTempo, newTick, tempo), RefreshesOwnSongEdits);
     }
     void AddUndo(std::unique_ptr<TUndoBasisObject> step) override
     {

@@ -223,6 +223,41 @@ TEST_P(KeyGrid, ADrawnNoteSnapsToTheGridWithAutomaticQuantise)
     }
 }
 
+// Once the resolution tool has set the grid, a drawn note covers the grid
+// steps the drag touched: its start on the line at or before the press, its
+// end on the line at or after the release, one step at least, whatever the
+// quantise tools hold and with the automatic quantise off.
+TEST_P(KeyGrid, ADrawnNoteFollowsTheGridTheEditorShows)
+{
+    const TTickerResolution &r = TickerResolution();
+    struct TCase {
+        int Tool;
+        int32_t Step;
+    };
+    uint8_t key = 60;
+    Load();
+    Grid.SetQuantise(1, 0);
+    for (const TCase c : {TCase{3, r.Sixteenth}, TCase{5, r.ThirtySecond}, TCase{2, r.EighthTriplet}}) {
+        Grid.SetResolution(c.Tool);
+        ASSERT_EQ(Grid.GridStep(), c.Step);
+        auto x = [&](int32_t tick) {
+            return int((tick - (Grid.GetFirstTick() - Part().PartStart)) / Grid.GetTicksPerPixel());
+        };
+        struct TDrag {
+            int32_t From, To, Start, End;
+        };
+        const int32_t s = c.Step;
+        const TDrag drags[] = {{Q() + s / 3, Q() + 3 * s + s / 2, Q(), Q() + 4 * s},
+                               {2 * Q(), 3 * Q(), 2 * Q(), 3 * Q()},
+                               {4 * Q() + s / 8, 4 * Q() + 7 * s / 8, 4 * Q(), 4 * Q() + s}};
+        for (const TDrag &d : drags) {
+            Grid.Drag(x(d.From), Y(key), x(d.To));
+            EXPECT_EQ(NotesOfKey(key), (TSpans{{d.Start, d.End}})) << "tool " << c.Tool << " from " << d.From;
+            ++key;
+        }
+    }
+}
+
 TEST_P(KeyGrid, DrawingAcrossTwoNotesMergesThemWithTheFirstVelocity)
 {
     Note(0, Q(), 60, 50);
