@@ -5,6 +5,9 @@
 // and, when MV_BENCH_OUT names a folder, written there under its own name.
 // Prints the bytes, the events, the milliseconds of reading and writing and
 // the pages the read touched first (read_faults, and per megabyte of file).
+// (c) --import-dialog FILE: the file's plain read_ms, then the same file
+// imported through the import dialog as its start button does, log and
+// gauge included (dialog_import_ms).
 #include "base/FileIO.h"
 #include "base/QorErrors.h"
 #include "song/TPart.h"
@@ -13,6 +16,9 @@
 #include "songfiles/TSaveSMFObject.h"
 
 #include "BenchClock.h"
+#ifdef MV_BENCH_IMPORT_DIALOG
+#include "SmfImportDialogRun.h"
+#endif
 
 #include <chrono>
 #include <ctime>
@@ -109,10 +115,32 @@ double WriteToMemory(TTapeSong &song, TBytes &out)
     return MsSince(start);
 }
 
+// The plain read of the file the dialog then imports, for comparison.
+int ReadThenImportDialog(int argc, char **argv, const std::string &path)
+{
+    try {
+        const TBytes bytes = ReadWholeFile(path);
+        TTapeSong song(path);
+        const TTimes t = ReadInto(song, bytes, path);
+        std::printf("bytes: %zu\nread_ms: %.0f\nread_cpu_ms: %.0f\n", bytes.size(), t.Wall, t.Cpu);
+    } catch (const EQorError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+#ifdef MV_BENCH_IMPORT_DIALOG
+    return RunImportDialog(argc, argv, path);
+#else
+    std::fprintf(stderr, "--import-dialog needs the build with its windows\n");
+    return 1;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--import-dialog")
+        return ReadThenImportDialog(argc, argv, argv[2]);
     if (argc < 2) {
         const TBytes file = GenerateFile();
         // Kept for other readers to be timed on the same bytes.

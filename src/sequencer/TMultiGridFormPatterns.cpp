@@ -1,6 +1,7 @@
 // The style maker's pattern panel of the grid editor window.
 
 #include "sequencer/TMultiGridForm.h"
+#include "sequencer/TMultiGrid.h"
 
 #include "sequencer/TMultiGrid.h"
 

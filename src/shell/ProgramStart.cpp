@@ -41,10 +41,11 @@ std::vector<std::string> StartProgramBase(const std::function<void()>& beforeFir
     TraceStep("program objects");
     StartupProgramObjects();
     TraceStep("settings");
-    Keep(notices, OpenProgramSettings());
+    const std::exception_ptr settingsFailure = OpenProgramSettings();
     DefaultTextFontName = GetSetting(*ProgramSettings, Setting::DefaultTextFont);
     TraceStep("language texts");
     Keep(notices, LoadLanguageTexts());
+    Keep(notices, SettingsFailureNotice(settingsFailure));
     UndoCaptionText = GetLangText(UndoCaptionId, MissingTextMarker);
     RedoCaptionText = GetLangText(RedoCaptionId, MissingTextMarker);
     ApplyInterfaceLocale();

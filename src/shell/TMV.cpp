@@ -1,5 +1,6 @@
 #include "shell/TMV.h"
 
+#include "base/FileFailure.h"
 #include "base/FileIO.h"
 #include "base/LanguageTexts.h"
 #include "base/ProgramFolders.h"
@@ -661,18 +662,22 @@ int32_t TMV::EnginePosition() { return FSession->Engine().EngineGetPosition(); }
 
 void TMV::AutoSaveSongs()
 {
+    std::string file = AutoSaveFolder;
     try {
         if (FSongList->AnyModified()) {
             QDir().mkpath(QString::fromStdString(AutoSaveFolder));
-            FSongList->AutosaveModified();
+            FSongList->AutosaveModified(&file);
         }
-        SaveBandSheetCopies();
+        SaveBandSheetCopies(file);
         FLastAutoSaveFailure.clear();
     } catch (const EQorError& err) {
-        // The songs keep their modified flags; the same failure is told once.
-        if (FLastAutoSaveFailure != err.what()) {
-            FLastAutoSaveFailure = err.what();
-            ShowMessageBox(this, MVLang(MessageCaptionInfo, "Info"), QString::fromUtf8(err.what()), 0);
+        // The songs keep their modified flags.  The failure is told as a
+        // save's is, and a disk that stays full is told once, not at every
+        // auto-save.
+        const std::string message = FileFailureMessage(ffSaveFile, file, FileFailureCause(err));
+        if (FLastAutoSaveFailure != message) {
+            FLastAutoSaveFailure = message;
+            ShowFileFailure(ffSaveFile, file, FileFailureCause(err));
         }
     }
 }
@@ -733,7 +738,7 @@ void TMV::MetaEventsClick()
     try {
         MetaLibrary()->Save();
     } catch (const EQorError& err) {
-        ShowMessageBox(this, MVLang(MessageCaptionInfo, "Info"), QString::fromUtf8(err.what()), 0);
+        ReportNotSaved(MetaLibrary()->FileName, err);
     }
 }
 
@@ -780,7 +785,7 @@ bool TMV::FormCloseQuery()
             try {
                 SaveInstrumentLibrary(library->LibName, int16_t(LibrarySaveVersion(*library)), *library);
             } catch (const EQorError& err) {
-                ShowMessageBox(this, MVLang(MessageCaptionInfo, "Info"), QString::fromUtf8(err.what()), 0);
+                ReportNotSaved(library->LibName, err);
             }
             if (library->Modified)
                 return false;

@@ -161,7 +161,8 @@ public:
     bool SaveBandSongDialog(TTapeSong* song);
     // The chord sheets with work of their own beside the songs' auto-save
     // files, so that a crash or a termination keeps a band song's form.
-    void SaveBandSheetCopies();
+    // writing: the file being written, for the message when it fails.
+    void SaveBandSheetCopies(std::string& writing);
     // A recovered song takes the sheet copy its auto-save file left beside
     // it and shows in the band window; the copy goes.
     void RecoverBandSheet(const std::string& tempFile);

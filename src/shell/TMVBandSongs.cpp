@@ -181,7 +181,7 @@ bool TMV::SaveBandSongDialog(TTapeSong* song)
     return shown ? FSongWindow->SaveAsBandSong(name) : WriteBandSong(*song, name);
 }
 
-void TMV::SaveBandSheetCopies()
+void TMV::SaveBandSheetCopies(std::string& writing)
 {
     if (!BandSheetFileBytes)
         return;
@@ -202,9 +202,11 @@ void TMV::SaveBandSheetCopies()
         if (!songCopy) {
             // The offer at the next start lists the songs' copies.
             const int32_t sourceFormat = song->SourceFormat;
+            writing = song->TempFileName;
             SaveSongFile(song->TempFileName, *song);
             song->SourceFormat = sourceFormat;
         }
+        writing = copy;
         WriteFileAtomically(copy, sheet);
     }
 }

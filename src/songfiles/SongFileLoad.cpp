@@ -8,6 +8,7 @@
 #include "songfiles/SongLayoutDefaults.h"
 #include "songfiles/TextSong.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -115,6 +116,22 @@ std::unique_ptr<TTapeSong> LoadTextSong(const TBytes &data, const std::string &p
     return song;
 }
 
+// Parts and events that lie at or past the last tick a song has: every
+// bar, range and play computation past it overflows.  Such a file is refused
+// as damaged where it is read, not when its window is made.
+void CheckSongTicks(const TTapeSong &song)
+{
+    const auto last = [](const auto &list) { return list ? int64_t(list->LastTick()) : int64_t(0); };
+    for (const auto &track : song.TrackList)
+        for (const auto &part : *track->PartList) {
+            const int64_t start = part->PartStart;
+            const int64_t lastEvent = start + std::max({last(part->Notes), last(part->Ctrls), last(part->Sysex)});
+            if (start < 0 || part->PartEnd >= NoSongEnd || start > int64_t(part->PartEnd) + 1 ||
+                lastEvent >= NoSongEnd)
+                throw EReadError("part \"" + part->PartName + "\" lies outside the song's ticks");
+        }
+}
+
 } // namespace
 
 bool LoadSongBytes(TBytes data, const std::string &path, std::unique_ptr<TTapeSong> &song,
@@ -138,6 +155,7 @@ bool LoadSongBytes(TBytes data, const std::string &path, std::unique_ptr<TTapeSo
         song = std::make_unique<TTapeSong>(failedName);
         return false;
     }
+    CheckSongTicks(*loaded);
     SetUpRecordTrack(*loaded);
     song = std::move(loaded);
     resolution.Keep();

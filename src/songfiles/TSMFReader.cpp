@@ -152,8 +152,8 @@ void TSMFReader::ReadFromBytes(const uint8_t *data, std::size_t size, const std:
     try {
         SkipRiffHeader();
         PrepareSong();
-        while (ReadChunks() > 0) {
-        }
+        while (ReadChunks() > 0)
+            StopWhenCancelled();
         if (!FHeaderRead)
             Fail(SMFText(TSMFText::NoHeader));
         FinishSong();
@@ -808,6 +808,13 @@ void TSMFReader::UpdateProgress()
     FProgressBytes = FPos;
     if (FHooks.Progress)
         FHooks.Progress(int(std::min<std::size_t>(FPos / FProgressUnit, 100)));
+    StopWhenCancelled();
+}
+
+void TSMFReader::StopWhenCancelled() const
+{
+    if (FHooks.Cancelled && FHooks.Cancelled())
+        throw TSMFReadCancelled{};
 }
 
 std::string TSMFReader::ChunkName() const { return SMFText(TSMFText::TrackChunk, {std::to_string(FChunkNr)}); }

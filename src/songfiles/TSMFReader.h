@@ -58,7 +58,14 @@ struct TSMFReadHooks {
     std::function<void(int percent)> Progress;               // 0..100
     std::function<void(const std::string &line)> Log;        // a new log line
     std::function<void(const std::string &line)> ReplaceLog; // replaces the newest line
+    // Asked after each chunk, style sub-chunk and progress report: true
+    // ends the read with TSMFReadCancelled (the song is to be discarded).
+    // The dialog takes the moment to show what came and to hear its Cancel.
+    std::function<bool()> Cancelled;
 };
+
+// The read was stopped through the hooks; no failure to report.
+struct TSMFReadCancelled {};
 
 class TSMFReader {
 public:
@@ -188,6 +195,7 @@ private:
     void Note(const std::string &text);
     void Log(const std::string &line);
     void UpdateProgress();
+    void StopWhenCancelled() const;
     std::string ChunkName() const;
 
     TTapeSong &FSong;

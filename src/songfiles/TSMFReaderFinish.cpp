@@ -271,6 +271,7 @@ void TSMFReader::FinishSong()
 {
     if (FHooks.Progress)
         FHooks.Progress(100);
+    StopWhenCancelled();
     // Parts get their bars and keys their bars from the meters of the whole
     // file.
     PlacePendingMeters();

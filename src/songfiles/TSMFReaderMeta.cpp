@@ -394,6 +394,7 @@ void TSMFReader::ReadCASMChunk(uint32_t length)
         const uint32_t size = uint32_t(head[4]) << 24 | uint32_t(head[5]) << 16 | uint32_t(head[6]) << 8 | head[7];
         const std::string n = std::to_string(size);
         pos += 8;
+        StopWhenCancelled();
         const int kind = ClassifyStyleChunk(head);
         if (kind == 2 || kind == 7) {
             Log(kind == 2 ? "  -------------------" : "-------------------");

@@ -77,7 +77,7 @@ void TTapeSongList::DeleteTempFile(const TTapeSong &song) const
     std::filesystem::remove(SheetCopyOfTempFile(song.TempFileName), ec);
 }
 
-void TTapeSongList::AutosaveModified()
+void TTapeSongList::AutosaveModified(std::string *failedFile)
 {
     std::exception_ptr firstFailure;
     for (const auto &song : *this) {
@@ -93,8 +93,11 @@ void TTapeSongList::AutosaveModified()
         } catch (const EQorError &) {
             song->SourceFormat = sourceFormat;
             song->AutoSaveEnabled = true;
-            if (!firstFailure)
+            if (!firstFailure) {
                 firstFailure = std::current_exception();
+                if (failedFile)
+                    *failedFile = song->TempFileName;
+            }
             continue;
         }
         song->Modified = false;

@@ -40,8 +40,8 @@ public:
     void DeleteTempFile(const TTapeSong &song) const;
     // Writes every modified song that has a temporary name and auto-save on.
     // A song whose write fails keeps its flags; the others are still saved
-    // and the first failure is raised afterwards.
-    void AutosaveModified();
+    // and the first failure is raised afterwards, its file in failedFile.
+    void AutosaveModified(std::string *failedFile = nullptr);
     bool AnyModified() const;
     int IndexOfName(const std::string &path) const;
     // The next temporary file name that no open song holds and no file

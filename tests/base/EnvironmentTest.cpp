@@ -1,4 +1,5 @@
 // Program folders, recent files, hot keys, font settings and file helpers.
+#include "base/FileFailure.h"
 #include "base/FileUtils.h"
 #include "base/FontSettings.h"
 #include "base/HotKeys.h"
@@ -119,13 +120,24 @@ TEST(ProgramSettings, DamagedFileStartsWithDefaults)
     ConfigFolder = dir.Path();
     WriteFileAtomically(dir / "ZE6.cfd", Bytes({0x03, 0x03, 0xE6, 0x03, 0x02, 0x09, 0x03}));
     ProgramSettings.reset();
-    EXPECT_NE(OpenProgramSettings(), "");
+    const std::exception_ptr failure = OpenProgramSettings();
+    ASSERT_TRUE(failure);
+    // Said in the interface's language, naming the file: no technical line.
+    const std::string notice = SettingsFailureNotice(failure);
+    EXPECT_NE(notice.find(ConfigFolder + "ZE6.cfd"), std::string::npos) << notice;
+    EXPECT_NE(notice.find(FileFailureCause(ffDamaged)), std::string::npos) << notice;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        EXPECT_EQ(notice.find(e.what()), std::string::npos) << notice;
+    }
     ASSERT_TRUE(ProgramSettings);
     EXPECT_EQ(ProgramSettings->Items.Count(), 1);
     EXPECT_EQ(GetSetting(*ProgramSettings, Setting::LanguageLetter), "d");
     SaveProgramSettings();
     ProgramSettings.reset();
-    EXPECT_EQ(OpenProgramSettings(), "");
+    EXPECT_FALSE(OpenProgramSettings());
+    EXPECT_EQ(SettingsFailureNotice(nullptr), "");
     EXPECT_EQ(ProgramSettings->GetString(1007, "x"), "d");
     ProgramSettings.reset();
     ConfigFolder = saved;

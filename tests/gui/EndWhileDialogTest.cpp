@@ -17,11 +17,13 @@
 #include "song/TTapeSong.h"
 #include "songfiles/SongFile.h"
 #include "songfiles/TSaveSMFObject.h"
+#include "songfiles/ui/TLoadSMFDlg.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <csignal>
 #include <system_error>
@@ -62,6 +64,67 @@ TEST_F(TGuiTest, SigtermWhileTheImportDialogIsOpenEndsInOrderAndKeepsTheChangedS
     std::unique_ptr<TTapeSong> back;
     ASSERT_TRUE(LoadSongFile(autoSave.toStdString(), back, true));
     EXPECT_EQ(back->MasterTempo, 77);
+}
+
+namespace {
+
+// A format-1 file of one-note track chunks, far more than a song takes.
+QByteArray OneNoteChunks(int chunks)
+{
+    QByteArray file("MThd\0\0\0\6\0\1", 10);
+    file.append(char(chunks >> 8)).append(char(chunks & 0xFF)).append('\0').append(char(96));
+    for (int i = 0; i < chunks; ++i) {
+        const char channel = char(i % 16);
+        const char events[] = {0, char(0x90 | channel), 60, 100, 96, char(0x80 | channel), 60, 0, 0, char(0xFF), 0x2F, 0};
+        file.append("MTrk\0\0\0", 7).append(char(sizeof events)).append(events, sizeof events);
+    }
+    return file;
+}
+
+} // namespace
+
+// The logout comes while a file of thousands of chunks is being read: the
+// read stops, the dialog closes, and the program ends in order with the
+// other song's changes kept.
+TEST_F(TGuiTest, SigtermDuringTheReadOfAManyChunkFileStopsItAndEndsInOrder)
+{
+    TSongBuilder song(96, 4);
+    song.Track(2, "Piano").Note(0, 96, 60);
+    const QString tsn = UserFile(QStringLiteral("work.tsn"));
+    song.Song().SongName = tsn.toStdString();
+    SaveSongFile(tsn.toStdString(), song.Song());
+    const QString mid = UserFile(QStringLiteral("chunks.mid"));
+    QFile out(mid);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(OneNoteChunks(20000));
+    out.close();
+
+    OpenWithFileMenu(tsn);
+    ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
+    TTapeSong& open = *SongWindow()->Song();
+    open.Modified = true;
+    open.MasterTempo = 81;
+    const QString autoSave = QString::fromStdString(open.TempFileName);
+
+    bool readingAtSignal = false;
+    OpenWithFileMenu(mid, {PressNo(), [&](QWidget* d) {
+                               auto* import = qobject_cast<TLoadSMFDlg*>(d);
+                               ASSERT_NE(import, nullptr);
+                               // Events come in at every chance the read gives.
+                               import->SetShowInterval(0);
+                               QTimer::singleShot(0, import, [&readingAtSignal, import] {
+                                   readingAtSignal = import->Reading();
+                                   raise(SIGTERM);
+                               });
+                               ClickButton(import->StartReadBtn);
+                           }});
+    ASSERT_TRUE(WaitFor([&] { return !Window().isVisible(); }));
+    EXPECT_TRUE(readingAtSignal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_TRUE(QFileInfo::exists(autoSave));
+    std::unique_ptr<TTapeSong> back;
+    ASSERT_TRUE(LoadSongFile(autoSave.toStdString(), back, true));
+    EXPECT_EQ(back->MasterTempo, 81);
 }
 
 namespace {

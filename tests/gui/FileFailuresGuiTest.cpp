@@ -9,6 +9,7 @@
 
 #include "GuiDriver.h"
 
+#include "../common/SongBuilder.h"
 #include "../common/UnprivilegedUser.h"
 #include "base/FileFailure.h"
 #include "base/LanguageTexts.h"
@@ -16,6 +17,7 @@
 #include "base/RecentFiles.h"
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
+#include "song/TPart.h"
 #include "song/TTapeSong.h"
 #include "songfiles/SMFTexts.h"
 #include "songfiles/SongFile.h"
@@ -26,6 +28,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -100,6 +104,43 @@ TEST_F(TGuiTest, FilesThatOpenNothingAreNamedWithTheirCauseAndAreNoRecentFiles)
     EXPECT_EQ(m.Cause, Cause(ffDamaged));
     EXPECT_EQ(Window().SongList().Count(), 0);
     EXPECT_FALSE(RemembersFile(Window(), song));
+}
+
+// Songs whose parts or events lie at or past the last tick a song has:
+// refused as the reader finds them, with the file's own message, once.
+TEST_F(TGuiTest, ASongWithPartsAtTheTickLimitIsRefusedWithTheFilesMessage)
+{
+    const struct {
+        const char* Name;
+        int32_t Start, End, NoteTick;
+    } cases[] = {
+        {"EndAtLimit.tsn", 0, NoSongEnd, 0},
+        {"EndPastLimit.tsn", 0, std::numeric_limits<int32_t>::max(), 0},
+        {"StartAtLimit.tsn", NoSongEnd, NoSongEnd, 0},
+        {"NegativeStart.tsn", std::numeric_limits<int32_t>::min(), 383, 0},
+        {"NoteAtLimit.tsn", 384, 767, NoSongEnd - 384},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSongBuilder builder(96, 4);
+        builder.Track(2, "Piano").Note(0, 96, 60);
+        TPart& part = *builder.Song().Track(2)->PartList->Items(0);
+        part.PartStart = c.Start;
+        part.PartEnd = c.End;
+        if (c.NoteTick)
+            part.Notes->Items(part.Notes->Count() - 1)->Tick = c.NoteTick; // the note-off
+        const QString path = UserFile(QLatin1String(c.Name));
+        builder.Song().SongName = path.toStdString();
+        SaveSongFile(path.toStdString(), builder.Song());
+        QString text;
+        OpenWithFileMenu(path, {ReadDialog(&text, PressOk())});
+        const TMessage m = Lines(text);
+        EXPECT_EQ(m.Caption, Lang(1200, "Error"));
+        EXPECT_TRUE(m.File.contains(path)) << text.toStdString();
+        EXPECT_EQ(m.Cause, Cause(ffDamaged)) << text.toStdString();
+        EXPECT_EQ(Window().SongList().Count(), 0);
+        EXPECT_EQ(SongWindow(), nullptr);
+    }
 }
 
 TEST_F(TGuiTest, AnImportNeverConfirmedIsNoRecentFile)

@@ -12,6 +12,7 @@
 #include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/TPrintTrackObject.h"
+#include "shell/TSongForm.h"
 #include "scorelayout/TScoreData.h"
 #include "shell/TSongForm.h"
 #include "song/TTaktArtListe.h"

@@ -5,6 +5,7 @@
 #include "../common/UnprivilegedUser.h"
 #include "../common/SongBuilder.h"
 #include "actions/PartActions.h"
+#include "base/FileFailure.h"
 #include "base/RecentFiles.h"
 #include "controls/C2_PushButtons.h"
 #include "shell/CommandReadiness.h"
@@ -17,6 +18,7 @@
 #include "songfiles/TTapeSongList.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QFile>
 #include <QFileInfo>
 #include <QApplication>
@@ -215,14 +217,30 @@ TEST(SongWindowTest, ModifiedSongReachesItsAutoSaveFileAndAFailureKeepsTheFlag)
     const std::string folder = rig.Window->AutoSaveFolder;
     std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     song.Modified = true;
-    bool told = false;
+    // Told as a save's failure is told: the file, why, the warning picture.
+    QString told;
+    bool warned = false;
     AnswerNextBox([&](TQORMessageDlg* d) {
-        told = true;
+        told = d->Text1->text() + QLatin1Char('#') + d->Text2->text();
+        warned = d->Ausrufe->isVisible();
         d->OKBtn->click();
     });
     rig.Window->Transport().AutoSave();
+    EXPECT_TRUE(song.Modified);
+    EXPECT_TRUE(told.contains(Q(song.TempFileName))) << told.toStdString();
+    const QString cannotSave = Q(FileFailureMessage(ffSaveFile, "@", "")).section(QLatin1Char('@'), 0, 0);
+    EXPECT_TRUE(told.startsWith(cannotSave)) << told.toStdString();
+    EXPECT_TRUE(warned);
+    // The folder stays unwritable: the next auto-saves say nothing more.
+    bool toldAgain = false;
+    AnswerNextBox([&](TQORMessageDlg* d) {
+        toldAgain = true;
+        d->OKBtn->click();
+    });
+    rig.Window->Transport().AutoSave();
+    QApplication::processEvents();
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-    EXPECT_TRUE(told);
+    EXPECT_FALSE(toldAgain);
     EXPECT_TRUE(song.Modified);
 }
 

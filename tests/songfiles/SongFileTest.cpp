@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace song_file_test {
 
 namespace {
@@ -221,6 +223,40 @@ TEST(SongFile, DamagedFilesRaiseTheReadErrorAndKeepTheResolution)
         EXPECT_EQ(TickerResolution().Resolution, 192);
     }
     TickerResolution().SetResolution(96);
+}
+
+// A part or event at or past the song's last tick overflows every bar and
+// range computation: the reader refuses the file as damaged.
+TEST(SongFile, PartsAndEventsPastTheLastTickAreRefusedAsDamaged)
+{
+    constexpr int32_t Max = std::numeric_limits<int32_t>::max();
+    const struct {
+        const char *Name;
+        int32_t Start, End, NoteOffTick;
+    } cases[] = {
+        {"end at the limit", 0, NoSongEnd, 0},
+        {"end past it", 0, Max, 0},
+        {"start at it", NoSongEnd, NoSongEnd, 0},
+        {"negative start", std::numeric_limits<int32_t>::min(), 383, 0},
+        {"start after the end", 2000, 383, 0},
+        {"event at it", 384, 767, NoSongEnd - 384},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto song = RichTestSong();
+        TPart &part = *song->Track(2)->PartList->Items(0);
+        part.PartStart = c.Start;
+        part.PartEnd = c.End;
+        if (c.NoteOffTick)
+            part.Notes->Items(part.Notes->Count() - 1)->Tick = c.NoteOffTick;
+        std::unique_ptr<TTapeSong> loaded;
+        EXPECT_THROW(LoadSongBytes(SongFileBytes(*song), "/tmp/a.tsn", loaded, false), EReadError);
+        EXPECT_EQ(loaded, nullptr);
+    }
+    // The last tick itself is still the song's.
+    auto song = RichTestSong();
+    song->Track(2)->PartList->Items(0)->PartEnd = NoSongEnd - 1;
+    EXPECT_NE(LoadBytes(SongFileBytes(*song)), nullptr);
 }
 
 TEST(SongFile, TrackOneIsTheRecordTrackAfterEveryLoad)

@@ -1295,4 +1295,42 @@ TEST(SMFReader, TrackChunksNameTheirTracks)
     EXPECT_TRUE(without.Song->MetaEvents->Empty());
 }
 
+// The import dialog stops a long read through the hooks: the reader asks
+// after every chunk and every style sub-chunk, and stops at the first yes.
+TEST(SMFReaderCancel, AsksAfterEachChunkAndStyleEntryAndStopsWhenTold)
+{
+    TBytes cseg;
+    AddChunk(cseg, "Sdec", Text("Main A"));
+    for (int i = 0; i < 3; ++i)
+        AddChunk(cseg, "Ctab", TBytes(27, 0));
+    TBytes casm;
+    AddChunk(casm, "CSEG", cseg);
+    TBytes file = Header(1, 3, 96);
+    for (int i = 0; i < 3; ++i)
+        AddTrack(file, Cat({VarLen(0), {0x90, 60, 100}, VarLen(96), {0x80, 60, 0}, EndOfTrack()}));
+    AddChunk(file, "CASM", casm);
+
+    TResolutionGuard guard;
+    TTestDefaults defaults;
+    const auto read = [&](int stopAt, int &asked) {
+        TTapeSong song("import");
+        TSMFReadHooks hooks;
+        hooks.Cancelled = [&] { return ++asked == stopAt; };
+        TSMFReader reader(song, {}, hooks, nullptr, defaults.Get());
+        reader.ReadFromBytes(file.data(), file.size(), "test.mid");
+        return song.Track(4)->PartList->Count();
+    };
+    int asked = 0;
+    EXPECT_EQ(read(0, asked), 1);
+    // The header, three track chunks, the style chunk with its CSEG, Sdec
+    // and three Ctab entries: at least once after each.
+    EXPECT_GE(asked, 9);
+    const int whole = asked;
+    for (int stopAt : {1, 2, whole}) {
+        asked = 0;
+        EXPECT_THROW(read(stopAt, asked), TSMFReadCancelled) << stopAt;
+        EXPECT_EQ(asked, stopAt);
+    }
+}
+
 } // namespace tsmf_reader_test

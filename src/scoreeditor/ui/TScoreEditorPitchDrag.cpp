@@ -8,6 +8,7 @@
 // copies) the notes in one undo step.
 
 #include "scoreeditor/ui/TScoreEditorBase.h"
+#include "drawing/StaffPosition.h"
 
 #include "drawing/StaffPosition.h"
 #include "scorelayout/TNoteItem.h"

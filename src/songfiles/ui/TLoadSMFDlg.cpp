@@ -144,6 +144,8 @@ void TLoadSMFDlg::CreateControls()
     WorkListBox = new TQORListBox(this);
     WorkListBox->setGeometry(8, 318, 408, 106);
     WorkListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Rows of one height: selecting the newest row then measures no other.
+    WorkListBox->setUniformItemSizes(true);
     // The log lines align their numbers in columns.
     QFont mono(QStringLiteral("DejaVu Sans Mono"));
     mono.setStyleHint(QFont::Monospace);
@@ -255,18 +257,25 @@ bool TLoadSMFDlg::LoadFile()
     if (!FSong)
         return false;
     TSMFReadHooks hooks;
-    hooks.Log = [this](const std::string& line) { AddLogLine(line); };
-    hooks.ReplaceLog = [this](const std::string& line) { ReplaceLogLine(line); };
-    hooks.Progress = [this](int percent) { ShowPercent(percent); };
+    hooks.Log = [this](const std::string& line) { FLog.Add(line); };
+    hooks.ReplaceLog = [this](const std::string& line) { FLog.ReplaceLast(line); };
+    hooks.Progress = [this](int percent) { FPercent = percent; };
+    hooks.Cancelled = [this] { return ShowProgressAndAskCancel(); };
     TSMFReader reader(*FSong, OptionsFromBoxes(), hooks, FLibrary, FLayoutDefaults);
     reader.SetKaraoke(FKaraoke);
+    FSinceShown.start();
     try {
         reader.LoadFile(FPath);
+    } catch (const TSMFReadCancelled&) {
+        ShowLog();
+        return false;
     } catch (const EQorError& e) {
         AddLogLine(e.what());
         ShowMessage(QString::fromStdString(e.what()));
         return false;
     }
+    ShowLog();
+    ShowPercent(FPercent);
     QStringList notes;
     if (reader.LeftOutChunks() > 0) {
         notes << LeftOutNotice(reader.LeftOutChunks(), reader.LeftOutEvents());
@@ -280,25 +289,55 @@ bool TLoadSMFDlg::LoadFile()
     return true;
 }
 
-QString TLoadSMFDlg::LeftOutNotice(int chunks, std::size_t events)
+bool TLoadSMFDlg::ShowProgressAndAskCancel()
 {
-    QString text = MessageText(LeftOutChunksText, QStringLiteral("xxx track chunks (xxx events) were left out: a song "
-                                                                 "takes at most 45 tracks of a MIDI file."));
-    // Each "xxx" in turn takes its number, without blanks of its own.
-    for (const QString& value : {QString::number(chunks), QString::number(events)})
+    if (FSinceShown.elapsed() >= FShowInterval) {
+        ShowLog();
+        ShowPercent(FPercent);
+        // The dialog's own loop does not run during the read: its Cancel,
+        // its repaints and a program end come in here.
+        QCoreApplication::processEvents();
+        FSinceShown.start();
+    }
+    return FCancelRequested;
+}
+
+namespace {
+
+// Each "xxx" in turn takes its number, without blanks of its own.
+QString WithNumbers(QString text, std::initializer_list<QString> values)
+{
+    for (const QString& value : values)
         if (const auto at = text.indexOf(QLatin1String(NumberMarker)); at >= 0)
             text.replace(at, qsizetype(std::strlen(NumberMarker)), value);
     return text;
 }
 
+} // namespace
+
+QString TLoadSMFDlg::LeftOutNotice(int chunks, std::size_t events)
+{
+    return WithNumbers(MessageText(LeftOutChunksText, QStringLiteral("xxx track chunks (xxx events) were left out: a "
+                                                                     "song takes at most 45 tracks of a MIDI file.")),
+                       {QString::number(chunks), QString::number(events)});
+}
+
+QString TLoadSMFDlg::OmittedLinesRow(std::size_t lines)
+{
+    return WithNumbers(MessageText(OmittedLinesText, QStringLiteral("(xxx earlier lines are not shown)")),
+                       {QString::number(lines)});
+}
+
 void TLoadSMFDlg::StartReadBtnClick()
 {
-    // The read blocks and repaints only the log and the gauge, so no click
-    // can start it a second time; the flag keeps a direct call from doing so.
+    // Events are let in during the read, but the button is disabled, and
+    // the flag keeps a direct call from starting a second read.
     if (FReading)
         return;
     FReading = true;
+    FCancelRequested = false;
     StartReadBtn->setEnabled(false);
+    EnableOptions(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     StoreOptions();
     const bool read = LoadFile();
@@ -308,22 +347,43 @@ void TLoadSMFDlg::StartReadBtnClick()
     done(read ? QDialog::Accepted : CancelResult);
 }
 
+void TLoadSMFDlg::done(int result)
+{
+    if (FReading) {
+        FCancelRequested = true;
+        return;
+    }
+    QDialog::done(result);
+}
+
+void TLoadSMFDlg::EnableOptions(bool enable)
+{
+    for (QWidget* group : {static_cast<QWidget*>(GroupBox2), static_cast<QWidget*>(GroupBox4)})
+        group->setEnabled(enable);
+}
+
 void TLoadSMFDlg::HelpBtnClick() { ShowHelpTopic(QString::fromLatin1(HelpTopic)); }
 
 void TLoadSMFDlg::AddLogLine(const std::string& line)
 {
-    WorkListBox->addItem(QString::fromStdString(line));
-    WorkListBox->setCurrentRow(WorkListBox->count() - 1);
-    WorkListBox->repaint();
+    FLog.Add(line);
+    ShowLog();
 }
 
-void TLoadSMFDlg::ReplaceLogLine(const std::string& line)
+void TLoadSMFDlg::ShowLog()
 {
-    if (WorkListBox->count() == 0) {
-        AddLogLine(line);
+    if (!FLog.TakeChanged())
         return;
-    }
-    WorkListBox->item(WorkListBox->count() - 1)->setText(QString::fromStdString(line));
+    QStringList rows;
+    if (FLog.Omitted() > 0)
+        rows << OmittedLinesRow(FLog.Omitted());
+    for (const std::string& line : FLog.Lines())
+        rows << QString::fromStdString(line);
+    WorkListBox->setUpdatesEnabled(false);
+    WorkListBox->clear();
+    WorkListBox->addItems(rows);
+    WorkListBox->setCurrentRow(WorkListBox->count() - 1);
+    WorkListBox->setUpdatesEnabled(true);
     WorkListBox->repaint();
 }
 

@@ -7,9 +7,11 @@
 // song.
 
 #include "songfiles/SongLayoutDefaults.h"
+#include "songfiles/TImportLog.h"
 #include "songfiles/TSMFReader.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,7 +37,7 @@ public:
 
     void SetFileAndSong(const std::string& folder, const std::string& fileName, TTapeSong* song);
     // Reads the file into the song; nothing happens when it does not exist.
-    // False when reading failed (the message was shown).
+    // False when reading failed (the message was shown) or was cancelled.
     bool LoadFile();
     void StartReadBtnClick();
     void HelpBtnClick();
@@ -47,6 +49,18 @@ public:
     // The notice for track chunks no song track was left for.
     static QString LeftOutNotice(int chunks, std::size_t events);
     static constexpr int LeftOutChunksText = 14360;
+    // The log's first row once its oldest lines are no longer shown.
+    static QString OmittedLinesRow(std::size_t lines);
+    static constexpr int OmittedLinesText = 14362;
+    // How often a read shows its log and gauge and hears its Cancel button.
+    static constexpr int ShowIntervalMs = 40;
+    // Tests let events in at every chance (0).
+    void SetShowInterval(int ms) { FShowInterval = ms; }
+    bool Reading() const { return FReading; }
+
+    // While the file is read, Cancel, Escape, the close button and a
+    // program end stop the read; the dialog closes once it has stopped.
+    void done(int result) override;
 
     TC2_QORGroupBox* GroupBox1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -85,8 +99,12 @@ private:
     TSMFReadOptions OptionsFromBoxes() const;
     void StoreOptions();
     void AddLogLine(const std::string& line);
-    void ReplaceLogLine(const std::string& line);
+    void ShowLog();
     void ShowPercent(int percent);
+    // Shows what the read brought and lets the dialog's events in, now and
+    // then; whether the read is to stop.
+    bool ShowProgressAndAskCancel();
+    void EnableOptions(bool enable);
 
     TConfigFile* FStore;
     const TInstrLib* FLibrary;
@@ -95,5 +113,10 @@ private:
     TTapeSong* FSong = nullptr;
     bool FKaraoke = false;
     bool FReading = false;
+    bool FCancelRequested = false;
+    int FPercent = 0;
+    int FShowInterval = ShowIntervalMs;
+    QElapsedTimer FSinceShown;
+    TImportLog FLog;
     std::size_t FProgressUnit = 1;
 };

@@ -19,6 +19,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace t_load_smf_dlg_test {
@@ -206,6 +209,66 @@ TEST_F(TDlgFixture, StyleChunkIsLoggedBySubChunk)
     EXPECT_TRUE(log.contains(QStringLiteral("      StyleParts: Main A")));
     EXPECT_TRUE(log.contains(QStringLiteral("     -Ctab(Size=27)")));
     EXPECT_TRUE(log.contains(QStringLiteral("  -Cntt (Size=2)")));
+}
+
+// A file of one-note chunks, one for each.
+TBytes OneNoteChunks(int chunks)
+{
+    TBytes file = Header(1, uint16_t(chunks), 96);
+    for (int i = 0; i < chunks; ++i)
+        AddTrack(file, Cat({VarLen(0),
+                            {uint8_t(0x90 | i % 16), 60, 100},
+                            VarLen(96),
+                            {uint8_t(0x80 | i % 16), 60, 0},
+                            EndOfTrack()}));
+    return file;
+}
+
+// Thousands of chunks write more log lines than anyone reads: the list
+// shows the newest and, above them, how many it leaves out.
+TEST_F(TDlgFixture, LongLogShowsTheNewestLinesAndCountsTheRest)
+{
+    constexpr int chunks = 3000;
+    auto d = Make(Write("many.mid", OneNoteChunks(chunks)));
+    d->StartReadBtnClick();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    const QStringList log = LogLines(*d);
+    ASSERT_EQ(log.size(), int(TImportLog::DefaultKept) + 1);
+    // Tracks 2 to 46 take the first chunks; each later chunk leaves one
+    // line, and the notice ends the log.
+    const int lines = 45 + (chunks - 45) + 1;
+    EXPECT_EQ(log.front(), TLoadSMFDlg::OmittedLinesRow(std::size_t(lines) - TImportLog::DefaultKept));
+    EXPECT_TRUE(log.front().contains(QString::number(lines - int(TImportLog::DefaultKept)))) << log.front().toStdString();
+    EXPECT_EQ(log.back(), TLoadSMFDlg::LeftOutNotice(chunks - 45, 2 * (chunks - 45)));
+    EXPECT_EQ(d->WorkListBox->currentRow(), log.size() - 1);
+}
+
+// Whatever stops the dialog while it reads (its Cancel button, Escape or
+// the close button, a program end) stops the read: the dialog closes
+// without a song and without a message.
+TEST_F(TDlgFixture, StoppingTheDialogDuringTheReadStopsIt)
+{
+    const std::vector<std::pair<const char *, std::function<void(TLoadSMFDlg &)>>> stops = {
+        {"Cancel", [](TLoadSMFDlg &d) { d.CancelBtn->click(); }},
+        {"reject", [](TLoadSMFDlg &d) { d.reject(); }},
+    };
+    for (const auto &[name, stop] : stops) {
+        Song = std::make_unique<TTapeSong>("import");
+        auto d = Make(Write("stop.mid", OneNoteChunks(40)));
+        d->SetShowInterval(0);
+        bool wasReading = false;
+        TLoadSMFDlg *dlg = d.get();
+        QTimer::singleShot(0, dlg, [&, dlg] {
+            wasReading = dlg->Reading();
+            stop(*dlg);
+        });
+        d->StartReadBtnClick();
+        EXPECT_TRUE(wasReading) << name;
+        EXPECT_NE(d->result(), QDialog::Accepted) << name;
+        EXPECT_FALSE(d->Reading()) << name;
+        EXPECT_TRUE(Song->Track(40)->PartList->Empty()) << name;
+        EXPECT_TRUE(Messages.isEmpty()) << name;
+    }
 }
 
 } // namespace t_load_smf_dlg_test
