@@ -4,6 +4,7 @@
 #include "QuietTapeHost.h"
 #include "ShellTestEnv.h"
 
+#include "engine/TMidiEngine.h"
 #include "shell/ProgramMain.h"
 #include "shell/ScoreEditorWindow.h"
 #include "shell/TScoreForm.h"
