@@ -105,6 +105,13 @@ std::string LoadLanguageTexts()
         }
         problem = "Die Sprachdatei " + LanguageFileName + " ist besch\xC3\xA4" "digt.\n" + e.what();
     }
+    if (problem.empty() && !FileExists(LanguageFileName))
+        // No language file to say it in: both languages the program ships.
+        problem = "Die Sprachdateien fehlen im Ordner " + LanguageFolder() +
+                  ": Men\xC3\xBCs und Dialoge zeigen Platzhalter statt ihrer Texte. Bitte installieren Sie "
+                  "das Programm neu.\nThe language files are missing from the folder " + LanguageFolder() +
+                  ": menus and dialogs show placeholders instead of their texts. Please install the program "
+                  "again.";
     OpenDialogTitle = GetLangText(12900, MissingTextMarker);
     SaveDialogTitle = GetLangText(12901, MissingTextMarker);
     FileMissingText = GetLangText(12902, MissingTextMarker);

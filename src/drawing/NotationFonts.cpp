@@ -62,3 +62,15 @@ QString MusicFontFolder()
     return QString();
 #endif
 }
+
+QStringList MissingMusicFonts()
+{
+    const TNotationFontSet set = MakeNotationFonts(10, 10, 96, 1.0);
+    QStringList missing;
+    for (const TFontSetting* record : {&set.Main, &set.Symbol, &set.Chord, &set.Note}) {
+        const QString family = QString::fromStdString(record->Name);
+        if (!QFontDatabase::hasFamily(family) && !missing.contains(family))
+            missing << family;
+    }
+    return missing;
+}

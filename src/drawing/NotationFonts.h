@@ -31,3 +31,6 @@ QStringList LoadMusicFonts(const QString& folder);
 // The folder where the built fonts lie: $MELVADO_FONTS, else fonts/ beside
 // the program, else the build tree's data/fonts.
 QString MusicFontFolder();
+// The music font families the notation records name that no font provides:
+// without them clefs, rests and heads would be drawn as empty boxes.
+QStringList MissingMusicFonts();

@@ -13,6 +13,7 @@
 #include "engine/TAlsaBackend.h"
 #include "engine/TMidiBackend.h"
 #include "engine/TMidiEngine.h"
+#include "shell/DisplayCheck.h"
 #include "shell/ProgramStart.h"
 #include "shell/ShellPictures.h"
 #include "shell/SingleInstance.h"
@@ -58,6 +59,8 @@ void Tell(const std::vector<std::string>& notices)
 
 // The exit code of a start that found a factory missing (EX_SOFTWARE).
 constexpr int MissingFactoryExitCode = 70;
+// ... and of one that found no screen for its windows (EX_UNAVAILABLE).
+constexpr int NoDisplayExitCode = 69;
 
 // A program built without one of its editors' factories stops before it
 // reads or shows anything, naming what is missing.
@@ -209,6 +212,18 @@ void TProgramRun::End()
 
 int RunMelvado(int argc, char* argv[])
 {
+    // Qt would abort with a text about platform plugins; no language file
+    // is read yet, so the terminal hears it in both languages the program
+    // ships.
+    if (const std::string missing = MissingDisplayReason(); !missing.empty()) {
+        std::fprintf(stderr,
+                     "Melvado kann kein Fenster zeigen: keine grafische Anzeige erreichbar (%s).\n"
+                     "Bitte in einer grafischen Sitzung (X11 oder Wayland) starten.\n"
+                     "Melvado cannot show a window: no graphical display can be reached (%s).\n"
+                     "Please start it in a graphical session (X11 or Wayland).\n",
+                     missing.c_str(), missing.c_str());
+        return NoDisplayExitCode;
+    }
     StartNoSessionBus();
     TStartWarmUp fonts = WarmUpFontConfiguration();
     TGuardedApplication app(argc, argv);

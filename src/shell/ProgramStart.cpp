@@ -8,6 +8,7 @@
 #include "base/QorErrors.h"
 #include "base/RecentFiles.h"
 #include "base/SettingIds.h"
+#include "base/TextMarks.h"
 #include "base/ui/InterfaceLocale.h"
 #include "base/ui/PrinterMetrics.h"
 #include "base/ui/ProgramCursors.h"
@@ -33,6 +34,19 @@ void Keep(std::vector<std::string>& notices, std::string text)
     if (!text.empty()) notices.push_back(std::move(text));
 }
 
+constexpr int MusicFontsMissingText = 16917;
+
+std::string MissingMusicFontsNotice()
+{
+    const QStringList missing = MissingMusicFonts();
+    if (missing.isEmpty())
+        return {};
+    return FillXxxMarkers(GetLangText(MusicFontsMissingText, "The music fonts xxx are missing from the folder xxx: "
+                                                            "scores cannot be shown. Please install the program "
+                                                            "again."),
+                          {missing.join(QStringLiteral(", ")).toStdString(), MusicFontFolder().toStdString()});
+}
+
 } // namespace
 
 std::vector<std::string> StartProgramBase(const std::function<void()>& beforeFirstFont)
@@ -56,6 +70,7 @@ std::vector<std::string> StartProgramBase(const std::function<void()>& beforeFir
     TraceStep("music fonts");
     if (beforeFirstFont) beforeFirstFont();
     LoadMusicFonts(MusicFontFolder());
+    Keep(notices, MissingMusicFontsNotice());
     InstallBarHeaderPainter();
     TraceStep("cursors");
     LoadProgramCursors(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);

@@ -22,6 +22,7 @@
 #include "controls/TQORMessageDlg.h"
 #include "devices/TInstrLib.h"
 #include "devices/TThruInstr.h"
+#include "drawing/NotationFonts.h"
 #include "engine/EngineBinding.h"
 #include "engine/TMidiEngine.h"
 #include "shell/ProgramStart.h"
@@ -75,6 +76,8 @@ constexpr uint16_t vkReturn = 13;
 constexpr int ScoreTracksCaption = 12152;
 constexpr int ScoreTracksQuestion = 12237;
 constexpr int YesNoBox = 4;
+constexpr int ErrorCaption = 1200;
+constexpr int ScoreWithoutFontsText = 16918;
 constexpr int InformBox = 0;
 // The score view records from a selected bar of a staff.
 constexpr int RecordCaptionText = 14200;
@@ -185,6 +188,15 @@ void TSongForm::SetView(int kind, bool force)
 {
     if (!FSong)
         return;
+    // A score without its music fonts would be empty boxes: the song stays
+    // in, or opens in, the sequencer.
+    if (kind == vkScore && !MissingMusicFonts().isEmpty()) {
+        ShowMessageBoxIds(this, ErrorCaption, ScoreWithoutFontsText, 0);
+        if (FTapeView)
+            return;
+        kind = vkTape;
+        force = true;
+    }
     if (kind == FSong->ViewState.OpenView && !force)
         return;
     FSong->Undo->Clear();

@@ -120,7 +120,8 @@ TEST_F(LanguageTest, FallbackOrder)
         for (const auto &f : c.files)
             WriteFileAtomically(ProgramDataFolder + f, EmptyLanguageFile());
         ProgramSettings->SetString(1007, c.setting);
-        EXPECT_EQ(LoadLanguageTexts(), "");
+        // No language file at all is told; any one of them is enough.
+        EXPECT_EQ(LoadLanguageTexts().empty(), !c.files.empty()) << c.setting;
         EXPECT_EQ(LanguageFileName, ProgramDataFolder + c.opened) << c.setting;
         EXPECT_EQ(ProgramSettings->GetString(1007, "?"), c.letterAfter) << c.setting;
         // An empty file is a store of only its header: every text is its default.

@@ -1,0 +1,71 @@
+#include "shell/DisplayCheck.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The socket of a local X display (":0", "unix:0.0"); empty for a display
+// on another host, which only the connection itself can test.
+std::string LocalXSocket(const std::string& display)
+{
+    const auto colon = display.rfind(':');
+    if (colon == std::string::npos)
+        return {};
+    const std::string host = display.substr(0, colon);
+    if (!host.empty() && host != "unix" && host.front() != '/')
+        return {};
+    if (!host.empty() && host.front() == '/')
+        return display; // a socket path, as launchd-style displays give
+    std::string number = display.substr(colon + 1);
+    number = number.substr(0, number.find('.'));
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+        return {};
+    return "/tmp/.X11-unix/X" + number;
+}
+
+bool Answers(const std::string& socketPath)
+{
+    sockaddr_un address{};
+    if (socketPath.size() >= sizeof address.sun_path)
+        return true; // not ours to judge
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return true;
+    const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return connected;
+}
+
+} // namespace
+
+std::string MissingDisplayReason()
+{
+    const std::string platform = Env("QT_QPA_PLATFORM");
+    const std::string_view kind = std::string_view(platform).substr(0, platform.find(':'));
+    const bool x11 = kind.empty() || kind == "xcb";
+    if (!x11 && kind != "wayland")
+        return {};
+    const std::string display = Env("DISPLAY");
+    if (kind == "wayland" || (kind.empty() && !Env("WAYLAND_DISPLAY").empty()))
+        return Env("WAYLAND_DISPLAY").empty() ? "WAYLAND_DISPLAY=\"\"" : "";
+    if (display.empty())
+        return "DISPLAY=\"\"";
+    const std::string socketPath = LocalXSocket(display);
+    if (!socketPath.empty() && !Answers(socketPath))
+        return "DISPLAY=\"" + display + "\": " + socketPath + " ?";
+    return {};
+}
