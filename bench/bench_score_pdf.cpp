@@ -22,10 +22,13 @@
 // With --layout-report it writes the PDF and then prints, instead of the
 // figures, one line per staff and bar of what the pages drew:
 //   bar staff=S bar=B key=F clef=C time=N/D length=L voices=V[,V...] drum_ties=T
+//       notes=T:N[,T:N...] tuplets=U
 // (staff from 0, a grand staff counting as two; the layout bar; the key in
 // fifths; the bar's length and each drawn voice's note and rest values in
-// ticks; the ties drawn on a drum staff).  Hidden bars are not drawn and
-// have no line.
+// ticks; the ties drawn on a drum staff; every note head drawn as its tick
+// in the bar and its name as written, C4 being key 60, the octave as it
+// sounds under an octave clef; the tuplet groups drawn with a bracket or
+// number).  Hidden bars are not drawn and have no line.
 // With -x it only starts and exits: timed from outside, the cost of the
 // process start (loading and relocating the libraries, the application
 // object) that every run pays.  Fontconfig's configuration is not part of

@@ -1,6 +1,7 @@
 #include "engraving/ChordSpelling.h"
 
 #include "drawing/StaffPosition.h"
+#include "engraving/SpellingAgreement.h"
 #include "scorelayout/TNoteItem.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "song/TTonartListe.h"
@@ -214,6 +215,42 @@ TBlackKeySpelling ChordBlackKeys(const TSpellContext &ctx, std::span<TNoteItem *
 
 } // namespace
 
+namespace {
+
+// A transposing staff writes other keys than the staves it sounds with: it
+// keeps to its own line and key.
+bool SoundsAsWritten(const TSpellContext &ctx)
+{
+    return !ctx.Track || ctx.Track->AbsTrans % SemitonesPerOctave == 0;
+}
+
+// How the note's black key is written: as another staff wrote the same pitch
+// at the same moment; else as its neighbours ask; else as the notes sounding
+// with it name it; else as the chord's other black keys and the key do.
+TBlackKeySpelling BlackKeyOfNote(const TSpellContext &ctx, const TNoteItem &item, int key, TBlackKeySpelling chord)
+{
+    if (!ctx.Agreement || !SoundsAsWritten(ctx) || key < 0 || !IsBlackKey(key % SemitonesPerOctave))
+        return chord;
+    // A tied piece keeps the name its note was struck with.
+    const bool struck = !(item.Flags & (nfContinued | nfTiedIn));
+    if (const TBlackKeySpelling agreed = struck ? ctx.Agreement->Agreed(item.Tick, key) : TBlackKeySpelling::ByKey;
+        agreed != TBlackKeySpelling::ByKey)
+        return agreed;
+    if (ctx.Black != TBlackKeySpelling::ByKey)
+        return ctx.Black;
+    const TBlackKeySpelling harmony = HarmonySpelling(key, ctx.Agreement->SoundingAt(item.RawTick));
+    return harmony != TBlackKeySpelling::ByKey ? harmony : chord;
+}
+
+void AgreeOnNote(const TSpellContext &ctx, const TNoteItem &item, int key, const TNoteName &name)
+{
+    if (!ctx.Agreement || !SoundsAsWritten(ctx) || name.Sign == saNone || item.Flags & (nfContinued | nfTiedIn))
+        return;
+    ctx.Agreement->Agree(item.Tick, key, name.Sign == saSharp ? TBlackKeySpelling::Sharp : TBlackKeySpelling::Flat);
+}
+
+} // namespace
+
 void SpellChord(const TSpellContext &ctx, std::span<TNoteItem *const> chord)
 {
     const bool noSpelling = IsDrumTabOrAccordion(ctx.KeyType);
@@ -227,7 +264,11 @@ void SpellChord(const TSpellContext &ctx, std::span<TNoteItem *const> chord)
         if (!item || !item->IsNote())
             continue;
         const bool alternative = item->SignValue() != 0;
-        const TNoteName name = SpellKey(SoundingKey(ctx, *item), ctx.BarKey, noSpelling, alternative, black);
+        const int key = SoundingKey(ctx, *item);
+        const TNoteName name =
+            SpellKey(key, ctx.BarKey, noSpelling, alternative, noSpelling ? black : BlackKeyOfNote(ctx, *item, key, black));
+        if (!noSpelling && !alternative)
+            AgreeOnNote(ctx, *item, key, name);
         const bool continued = item->Flags & (nfContinued | nfTiedIn);
         uint8_t &force = inForce[std::size_t(name.Step)];
         uint8_t shown = saNone;
@@ -263,6 +304,21 @@ void SpellChord(const TSpellContext &ctx, std::span<TNoteItem *const> chord)
             item->GraceAccidental = inForce[std::size_t(aux)];
         }
     }
+}
+
+int WrittenKeyOfItem(uint8_t keyType, const TPrintTrackObject *track, const TNoteItem &item)
+{
+    TSpellContext ctx;
+    ctx.KeyType = keyType;
+    ctx.Track = track;
+    return SoundingKey(ctx, item);
+}
+
+int AlterationOfStep(int key, int step)
+{
+    const int half = SemitonesPerOctave / 2;
+    const int difference = (key - NaturalKey(std::max(step, 0))) % SemitonesPerOctave;
+    return (difference + SemitonesPerOctave + half) % SemitonesPerOctave - half;
 }
 
 int KeyOfStep(int base, int step, int accidentalCode, int clefCode, int keySignatureSign)

@@ -10,6 +10,7 @@
 
 class TNoteItem;
 class TPrintTrackObject;
+class TSpellingAgreement;
 
 constexpr int StaffStepCount = 70;   // 10 octaves x 7 steps
 constexpr uint8_t HighestStaffStep = StaffStepCount - 1;
@@ -58,12 +59,23 @@ struct TSpellContext {
     std::function<int(const TNoteItem &)> AccordionKey;
     // What the neighbours of a chord of one note ask of its black key.
     TBlackKeySpelling Black = TBlackKeySpelling::ByKey;
+    // The staves of the system: what sounds with a note, and how another
+    // staff already wrote the same pitch at the same moment.
+    TSpellingAgreement *Agreement = nullptr;
 };
 
 // Names the notes of one chord (items sharing a start, highest first):
 // writes each item's staff step into Key (the button stays in Key2), its
 // accidental code and, for grace notes on tablature, the auxiliary step.
 void SpellChord(const TSpellContext &ctx, std::span<TNoteItem *const> chord);
+
+// The key a note item is written as on a staff of the key type: the sounding
+// key moved by the track's transposition on note staves, the staff
+// position's key on drum and tablature staves.
+int WrittenKeyOfItem(uint8_t keyType, const TPrintTrackObject *track, const TNoteItem &item);
+// The alteration (-2..2 in use) that makes the natural of the staff step
+// the key, an octave either way alike (keys below 12 count as octave 0).
+int AlterationOfStep(int key, int step);
 
 // The key of a staff step: the step is moved up an octave unless the clef
 // code is 9; the alteration comes from the accidental code (10 and 14 flat,

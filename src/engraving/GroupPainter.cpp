@@ -195,6 +195,7 @@ void TScoreBase::DrawGroupBracket(TQOR_Canvas &canvas, const TVoiceItemArgs &a, 
 {
     const TPrintTrackObject &pt = *a.Track;
     const int kind = a.StaffPartKind;
+    ReportTuplet();
     if (kind != TabOnly)
         DrawTripletBracket(canvas, FGlyphContext, a.Y, a.Y + TruncToInt(StaffHeightOf(pt, kind) * g), FColorNotes, g,
                            kind, flip, record.Count, record.First, record);

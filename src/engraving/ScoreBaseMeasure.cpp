@@ -5,6 +5,7 @@
 #include "engraving/TScoreBase.h"
 
 #include "engraving/NoteHeads.h"
+#include "engraving/SpellingAgreement.h"
 #include "base/CheckedMath.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
@@ -253,6 +254,20 @@ void TScoreBase::ArrangeStaffVoices(TLineStaff &staff, int barIndex, TBarInfoObj
     }
 }
 
+void TScoreBase::GatherBarSonority(const TLineVoices &voices, const TBarInfoObject &bar)
+{
+    if (!FAgreement)
+        FAgreement = std::make_shared<TSpellingAgreement>();
+    FAgreement->BeginBar(bar.StartTick, CheckedAdd(bar.StartTick, bar.Length));
+    for (const TLineStaff &staff : voices.Staves) {
+        const TPrintTrackObject &pt = *staff.PrintTrack;
+        if (pt.KeyType == KeyTypeNoteMap)
+            continue;
+        if (const TPart *part = PartOfBar(pt, bar.StartTick); part && part->Notes)
+            FAgreement->AddPartNotes(*part->Notes, part->PartStart);
+    }
+}
+
 void TScoreBase::MeasureBars(TQOR_Canvas &canvas, int32_t firstBar, TPageLineObject &line, int32_t lastBar)
 {
     if (!line.BarInfos || !FScoreData || !MainSection())
@@ -289,6 +304,7 @@ void TScoreBase::MeasureBars(TQOR_Canvas &canvas, int32_t firstBar, TPageLineObj
         int32_t chordTranspose = 0;
         uint8_t lastKind = 0;
         std::vector<std::pair<TLineStaff *, TPart *>> verseStaves;
+        GatherBarSonority(voices, bar);
         for (int s = 0; s < int(voices.Staves.size()); ++s) {
             TLineStaff &staff = voices.Staves[std::size_t(s)];
             TPrintTrackObject &pt = *staff.PrintTrack;

@@ -5,6 +5,7 @@
 
 #include "base/MusicTables.h"
 #include "base/NotationCodes.h"
+#include "engraving/ChordSpelling.h"
 #include "engraving/TLayoutReport.h"
 #include "scorelayout/NoteTables.h"
 #include "scorelayout/TPrintSectionData.h"
@@ -93,4 +94,23 @@ void TScoreBase::ReportValue(int valueIndex, bool rest, int32_t tick, int32_t en
     // as no value the bar could add up with.
     if (valueIndex >= nvDottedWhole && valueIndex <= nvHundredTwentyEighth)
         FReport->AddValue(NoteDuration(valueIndex));
+}
+
+void TScoreBase::ReportNote(const TNoteItem &item, const TPrintTrackObject &track, int staffKind)
+{
+    if (!FReport || !FBarInfo)
+        return;
+    constexpr int Octave = 12, StepsPerOctave = 7;
+    const int written = WrittenKeyOfItem(uint8_t(staffKind), &track, item);
+    // An octave clef writes its notes an octave off their sounding; the
+    // track's own transposition stays written.
+    const int clefOctaves = (track.AbsTrans - track.Transpose) / Octave;
+    FReport->AddNote(item.Tick - FBarInfo->StartTick, item.Key - StepsPerOctave * clefOctaves,
+                     AlterationOfStep(written, item.Key));
+}
+
+void TScoreBase::ReportTuplet()
+{
+    if (FReport)
+        FReport->AddTuplet();
 }

@@ -94,6 +94,7 @@ void TScoreBase::AnalyseVoice(TLineStaff &staff, TVoiceSlot &slot, int barIndex,
     in.PreviousRepeat = &previousRepeat;
     in.BarKey = barKey;
     in.Accidentals = &FAccidentals[std::size_t(staff.SectionIndex)];
+    in.Agreement = FAgreement.get();
     if (pt.KeyType == KeyTypeAccordion)
         in.Accordion = [this, &pt](const TMidiMsg *note, int key) {
             TButton b;

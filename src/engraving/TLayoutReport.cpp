@@ -6,6 +6,8 @@ void TLayoutReport::BeginStaffBar(const TLayoutReportBar &facts)
     bar = facts;
     bar.Voices.clear();
     bar.DrumTies = 0;
+    bar.Notes.clear();
+    bar.Tuplets = 0;
     FCurrent = &bar;
     FVoiceOpen = false;
 }
@@ -36,6 +38,35 @@ void TLayoutReport::AddTie()
         ++FCurrent->DrumTies;
 }
 
+void TLayoutReport::AddNote(int32_t tickInBar, int step, int alteration)
+{
+    if (FCurrent)
+        FCurrent->Notes.push_back(std::to_string(tickInBar) + ":" + PitchName(step, alteration));
+}
+
+void TLayoutReport::AddTuplet()
+{
+    if (FCurrent)
+        ++FCurrent->Tuplets;
+}
+
+std::string TLayoutReport::PitchName(int step, int alteration)
+{
+    constexpr int StepsPerOctave = 7;
+    constexpr char Letters[] = "CDEFGAB";
+    const int degree = ((step % StepsPerOctave) + StepsPerOctave) % StepsPerOctave;
+    const int octave = (step - degree) / StepsPerOctave;
+    std::string name(1, Letters[degree]);
+    switch (alteration) {
+    case -2: name += "bb"; break;
+    case -1: name += "b"; break;
+    case 1: name += "#"; break;
+    case 2: name += "x"; break;
+    default: break;
+    }
+    return name + std::to_string(octave);
+}
+
 std::vector<TLayoutReportBar> TLayoutReport::Bars() const
 {
     std::vector<TLayoutReportBar> bars;
@@ -56,11 +87,13 @@ std::vector<std::string> TLayoutReport::Lines() const
 
 std::string TLayoutReport::FormatLine(const TLayoutReportBar &bar)
 {
-    std::string voices;
+    std::string voices, notes;
     for (const int64_t v : bar.Voices)
         voices += (voices.empty() ? "" : ",") + std::to_string(v);
+    for (const std::string &n : bar.Notes)
+        notes += (notes.empty() ? "" : ",") + n;
     return "bar staff=" + std::to_string(bar.Staff) + " bar=" + std::to_string(bar.Bar) +
            " key=" + std::to_string(bar.Fifths) + " clef=" + bar.Clef + " time=" + std::to_string(bar.Numerator) +
            "/" + std::to_string(bar.Denominator) + " length=" + std::to_string(bar.Length) + " voices=" + voices +
-           " drum_ties=" + std::to_string(bar.DrumTies);
+           " drum_ties=" + std::to_string(bar.DrumTies) + " notes=" + notes + " tuplets=" + std::to_string(bar.Tuplets);
 }

@@ -1,10 +1,12 @@
 #pragma once
 // What the painter drew of each staff and bar, as one text line each: the
 // key and clef in force, the time signature, the bar's length, per drawn
-// voice the sum of the note and rest values it drew, and on a drum staff
-// the ties drawn.  A bar that does not add up to its meter, a key that
-// went missing or a tie on a drum staff can then be found on any file
-// without reading the page.
+// voice the sum of the note and rest values it drew, on a drum staff the
+// ties drawn, every note head drawn with its written name and the tuplet
+// groups drawn with a bracket or number.  A bar that does not add up to
+// its meter, a key that went missing, a tie on a drum staff, a note spelled
+// two ways or a tuplet drawn without its number can then be found on any
+// file without reading the page.
 //
 // Staves count from 0 in the layout's order; a grand staff counts as two
 // (upper, lower), so a staff keeps its number on every system.
@@ -25,6 +27,9 @@ struct TLayoutReportBar {
     bool Drum = false;
     std::vector<int64_t> Voices; // drawn ticks per voice, in the order drawn
     int DrumTies = 0;
+    // Every note head drawn, in the order drawn, as <tick in the bar>:<name>.
+    std::vector<std::string> Notes;
+    int Tuplets = 0; // groups drawn with a bracket or number
 };
 
 class TLayoutReport {
@@ -40,6 +45,14 @@ public:
     void BeginVoice(bool counted = true);
     void AddValue(int64_t ticks);
     void AddTie();
+    // A note head drawn at the tick (from the bar's start), named by its
+    // staff step (C4 = 28, octave 0 from step 0) and its alteration
+    // against the step's natural (-2..2).
+    void AddNote(int32_t tickInBar, int step, int alteration);
+    void AddTuplet();
+    // "C#4", "Bbb3", "Fx5": the letter, the alteration as written and the
+    // octave in scientific pitch.
+    static std::string PitchName(int step, int alteration);
 
     // By bar, then staff.
     std::vector<TLayoutReportBar> Bars() const;

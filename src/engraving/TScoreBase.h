@@ -284,6 +284,11 @@ public:
     int ReportStaffIndex(int sectionIndex) const;
     // A value drawn in the voice being painted.
     void ReportValue(int valueIndex, bool rest, int32_t tick, int32_t endTick);
+    // A note head drawn: its written name, octave as it sounds (a clef's
+    // octave shift moves the head, not the note's step).
+    void ReportNote(const TNoteItem &item, const TPrintTrackObject &track, int staffKind);
+    // A tuplet group drawn with its bracket or number.
+    void ReportTuplet();
 
     // ---- The notes of a voice -------------------------------------------
     struct TChordExtremes {
@@ -442,6 +447,9 @@ public:
     int32_t FLastBar = 0;
     std::array<TStaffAccidentals, MaxEngineStaves> FKeyAccidentals{};
     std::array<TStaffAccidentals, MaxEngineStaves> FAccidentals{};
+    // What the staves of the bar being measured strike, and how they wrote
+    // each black key: one spelling per pitch and moment on the system.
+    std::shared_ptr<TSpellingAgreement> FAgreement;
     int32_t FPageHeight = 0, FPageWidth = 0;
     int32_t FFirstBar = 1;
     int32_t FFirstPartBar = 0;
@@ -507,6 +515,8 @@ private:
     // room after the first voice's linked heads.
     void ArrangeStaffVoices(TLineStaff &staff, int barIndex, TBarInfoObject &bar);
     TPart *PartOfBar(const TPrintTrackObject &track, int32_t tick) const;
+    // What the staves strike in the bar, for the spelling of each staff.
+    void GatherBarSonority(const TLineVoices &voices, const TBarInfoObject &bar);
     // Fills one voice's bar-note object and rhythm flags from the staff's
     // notes; barKey is the bar's key as the staff writes it.
     void AnalyseVoice(TLineStaff &staff, TVoiceSlot &slot, int barIndex, int32_t layoutBar, const TLineBarFacts &facts,

@@ -382,6 +382,7 @@ private:
         ctx.Track = &In.Track;
         ctx.BarKey = In.BarKey;
         ctx.Accidentals = In.Accidentals;
+        ctx.Agreement = In.Agreement;
         // Accordion staves name the sounding note, not its button.
         if (In.KeyType == KeyTypeAccordion)
             ctx.AccordionKey = [](const TNoteItem &item) {

@@ -109,6 +109,7 @@ struct TVoiceInput {
     // Spelling.
     uint8_t BarKey = 0;
     TStepAccidentals *Accidentals = nullptr;
+    TSpellingAgreement *Agreement = nullptr; // the system's staves agree; none: the staff alone
     TAccordionMapper Accordion{}; // staff kind 12
     // Notes sounding into the bar; computed from the list when not given.
     const TCarriedNotes *SoundingInto = nullptr;

@@ -32,6 +32,10 @@ constexpr int StaffSteps = 8; // bottom line to top line
 // reach this far past the lines from a note near the middle line.
 constexpr int32_t HeadReach = 10;
 constexpr int32_t StemReach = 25;
+// A drum staff's upper voice points its stems up whatever the heads'
+// places: the cymbals' stems and beams rise from the highest heads.  A
+// stem is 70 units from the head's centre; its beam stands at the tip.
+constexpr int32_t StemTipReach = 75;
 // Room kept between what two staves draw, and between a staff's lowest
 // note and the top of its lyric row.
 constexpr int32_t StaffGap = 20;
@@ -91,6 +95,21 @@ TStaffReach ReachOf(const TKeySpan &keys, const TClefPlace &clef)
     return r;
 }
 
+// What a drum staff draws beyond its lines: heads, and above them the
+// stems with their beams and flags from the highest heads.
+TStaffReach DrumReachOf(const TKeySpan &places)
+{
+    const TClefPlace lines{TreblePlace.BottomKey, 0, 0, 0};
+    TStaffReach r = ReachOf(places, lines);
+    if (!places.Any())
+        return r;
+    const int bottom = DiatonicStep(lines.BottomKey);
+    const int top = bottom + StaffSteps;
+    const int high = DiatonicStep(std::clamp(places.High, 0, HighestWrittenKey));
+    r.Above = std::max(r.Above, (high - top) * StepUnits + StemTipReach);
+    return r;
+}
+
 // Calls f with the key of every note of the staff's track.
 template <typename F>
 void ForEachStaffKey(const TTapeSong &song, const TPrintTrackObject &staff, F f)
@@ -146,7 +165,7 @@ TStaffReach StaffReachOfNotes(const TTapeSong &song, const TPrintTrackObject &st
             if (place != NoStaffPosition)
                 places.Add(place);
         });
-        return ReachOf(places, {TreblePlace.BottomKey, 0, 0, 0});
+        return DrumReachOf(places);
     }
     if (staff.KeyType == ck_Grand) {
         TKeySpan upper, lower;

@@ -175,6 +175,13 @@ private:
     // Whether the format-1 chunk whose first track is given plays notes
     // (other than drums when melodic).
     bool ChunkPlaysNotes(int chunkTrack, bool melodic) const;
+    // Whether a melodic track of the chunk strikes a note at or after the
+    // tick.
+    bool ChunkStrikesFrom(int chunkTrack, int32_t tick) const;
+    // A file without a key event: the major key (in fifths) whose scale
+    // holds the melodic notes it plays, 0 where C holds them as well or no
+    // key holds nearly all of them.
+    int KeyImpliedByNotes() const;
     // The song's title where the file gives one: a karaoke title text, else
     // the name of a first chunk that plays no notes (of format 0: the
     // sequence's name), unless it is a program's name for such a track.

@@ -12,6 +12,7 @@
 #include "song/TTickerResolution.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -246,8 +247,74 @@ bool TSMFReader::ChunkPlaysNotes(int chunkTrack, bool melodic) const
     return false;
 }
 
+bool TSMFReader::ChunkStrikesFrom(int chunkTrack, int32_t tick) const
+{
+    constexpr uint8_t NoteOnStatus = 0x90, StatusKind = 0xF0;
+    const auto chunk = std::find_if(FReadChunks.begin(), FReadChunks.end(),
+                                    [chunkTrack](const TReadChunk &c) { return c.FirstTrack == chunkTrack; });
+    if (!chunkTrack || chunk == FReadChunks.end())
+        return false;
+    for (int nr = chunk->FirstTrack; nr < chunk->EndTrack; ++nr) {
+        const TPart *part = FParts[std::size_t(nr)];
+        if (!part || FTracks.Entry(nr).Channel == SMFReaderMetaDrumChannel)
+            continue;
+        const TMidiCounterColl &notes = *part->Notes;
+        for (int i = notes.FirstAtOrAfter(tick); i < notes.Count(); ++i)
+            for (const TMidiMsg &m : notes.Items(i)->Messages)
+                if ((m.Status & StatusKind) == NoteOnStatus && m.Data2 > 0)
+                    return true;
+    }
+    return false;
+}
+
+int TSMFReader::KeyImpliedByNotes() const
+{
+    constexpr int PitchClasses = 12, MostFifths = 7;
+    constexpr uint8_t NoteOnStatus = 0x90, StatusKind = 0xF0;
+    // Nearly all: a passing note or two outside the scale are allowed.
+    constexpr double InScale = 0.85;
+    constexpr int MajorScale[] = {0, 2, 4, 5, 7, 9, 11};
+    std::array<long, PitchClasses> struck{};
+    long total = 0;
+    for (std::size_t nr = 0; nr < FParts.size(); ++nr) {
+        const TPart *part = FParts[nr];
+        if (!part || FTracks.Entry(int(nr)).Channel == SMFReaderMetaDrumChannel)
+            continue;
+        for (int i = 0; i < part->Notes->Count(); ++i)
+            for (const TMidiMsg &m : part->Notes->Items(i)->Messages)
+                if ((m.Status & StatusKind) == NoteOnStatus && m.Data2 > 0) {
+                    ++struck[std::size_t(m.Data1 % PitchClasses)];
+                    ++total;
+                }
+    }
+    const auto held = [&](int fifths) {
+        const int tonic = ((fifths * 7) % PitchClasses + PitchClasses) % PitchClasses;
+        long count = 0;
+        for (const int degree : MajorScale)
+            count += struck[std::size_t((tonic + degree) % PitchClasses)];
+        return count;
+    };
+    int best = 0;
+    long bestCount = held(0);
+    // Fewer accidentals first: among keys holding as many, the simpler.
+    for (int n = 1; n <= MostFifths; ++n)
+        for (const int fifths : {-n, n})
+            if (const long count = held(fifths); count > bestCount) {
+                best = fifths;
+                bestCount = count;
+            }
+    return total > 0 && double(bestCount) >= InScale * double(total) ? best : 0;
+}
+
 void TSMFReader::PlacePendingKeys()
 {
+    if (FPendingKeys.empty()) {
+        // Music in a flat key whose file names no key is written in it,
+        // with the key's signature, not with sharps of C major.
+        if (const int fifths = KeyImpliedByNotes(); fifths != 0)
+            FSong.TuneList->SetSongKey(KeyFromAccidentals(uint8_t(int8_t(fifths))));
+        return;
+    }
     // A key in the first bar is the song's key.  (A whole note is no bar in
     // other meters: in 6/8 a key change at bar 2 lies before it, and would
     // come back from the song's own export as the song's key.)
@@ -271,6 +338,11 @@ void TSMFReader::PlacePendingKeys()
     };
     std::map<int32_t, TChosenKey> chosen;
     for (const TPendingKey &pending : FPendingKeys) {
+        // A key change on a track after its music has ended speaks of no
+        // note: the tracks that still play keep their key.
+        if (pending.Tick > 0 && ChunkPlaysNotes(pending.ChunkTrack, true) &&
+            !ChunkStrikesFrom(pending.ChunkTrack, pending.Tick))
+            continue;
         int32_t bar = SongKeyBar;
         if (pending.Tick >= meters.BarToTick(SecondBar))
             meters.RoundTickToGrid(pending.Tick, true, bar);

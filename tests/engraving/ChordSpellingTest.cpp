@@ -1,5 +1,6 @@
 #include "engraving/ChordSpelling.h"
 #include "engraving/NoteEvents.h"
+#include "engraving/SpellingAgreement.h"
 
 #include "song/TNoteCounterColl.h"
 
@@ -105,6 +106,40 @@ TEST(Spelling, NeighboursDecideABlackKey)
     EXPECT_EQ(SpellKey(63, 9, false, true, TBlackKeySpelling::Flat).Sign, saSharp);
     // Staves that do not spell keep their sharps.
     EXPECT_EQ(SpellKey(63, 9, true, false, TBlackKeySpelling::Flat).Sign, saSharp);
+}
+
+// The notes sounding with a black key name it: the spelling that stands a
+// third, fourth, fifth, sixth or minor seventh from the white keys wins;
+// seconds and the tritone decide nothing.
+TEST(Spelling, HarmonyNamesABlackKey)
+{
+    const auto classes = [](std::initializer_list<int> pitches) {
+        uint16_t mask = 0;
+        for (const int p : pitches)
+            mask = uint16_t(mask | (1u << p));
+        return mask;
+    };
+    struct TCase {
+        const char *Name;
+        int Key;
+        uint16_t Sounding;
+        TBlackKeySpelling Expected;
+    };
+    using enum TBlackKeySpelling;
+    const TCase cases[] = {
+        {"D flat under F and A flat", 49, classes({1, 5, 8}), Flat},
+        {"G sharp with E and B", 68, classes({4, 8, 11}), Sharp},
+        {"B flat in C seven", 70, classes({0, 4, 7, 10}), Flat},
+        {"C sharp in A major", 61, classes({9, 1, 4}), Sharp},
+        {"E flat in C minor", 63, classes({0, 3, 7}), Flat},
+        {"C sharp over C alone: a second decides nothing", 61, classes({0, 1}), ByKey},
+        {"alone", 66, classes({6}), ByKey},
+        {"a white key", 60, classes({0, 4, 7}), ByKey},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(HarmonySpelling(c.Key, c.Sounding), c.Expected);
+    }
 }
 
 TEST(Spelling, DrumsTablatureAndAccordionAlwaysUseSharps)

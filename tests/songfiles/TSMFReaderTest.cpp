@@ -1333,4 +1333,51 @@ TEST(SMFReaderCancel, AsksAfterEachChunkAndStyleEntryAndStopsWhenTold)
     }
 }
 
+// A key change that a track writes after its last note speaks of no music:
+// the tracks that still play keep their key.  One that a note of its track
+// follows stands, and a conductor chunk's keys stand as ever.
+TEST(SMFReader, KeyChangeAfterATracksLastNoteLeavesTheKeyOfThePlayingTracks)
+{
+    constexpr uint32_t Bar = 4 * 0x60;
+    const uint8_t fMajor = 0xFF, dMajor = 2, eFlatMajor = 0xFD, gMajor = 1;
+    const auto quarters = [](uint8_t channel, int count) {
+        TBytes events;
+        for (int i = 0; i < count; ++i)
+            events = Cat({events, NoteEvents(0, channel, uint8_t(60 + i % 5))});
+        return events;
+    };
+    const auto file = [&](const TBytes &first, const TBytes &second) {
+        TBytes f = Header(1, 3, 0x60);
+        AddTrack(f, Cat({Meta(0, 0x58, {4, 2, 24, 8}), Meta(0, 0x59, {fMajor, 0}), EndOfTrack()}));
+        AddTrack(f, Cat({first, EndOfTrack()}));
+        AddTrack(f, Cat({second, EndOfTrack()}));
+        return f;
+    };
+    struct TCase {
+        const char *Name;
+        TBytes File;
+        int32_t Bar;
+        uint8_t Key;
+    };
+    const TCase cases[] = {
+        {"after the last note of one track",
+         file(Cat({quarters(0, 16), Meta(2 * Bar, 0x59, {0, 0})}), quarters(1, 32)), 7, fMajor},
+        {"after the last note of every track, in keys of their own",
+         file(Cat({quarters(0, 16), Meta(0, 0x59, {dMajor, 0})}),
+              Cat({quarters(1, 32), Meta(0, 0x59, {eFlatMajor, 0})})),
+         5, fMajor},
+        {"every track after its notes, later bars", file(Cat({quarters(0, 16), Meta(0, 0x59, {dMajor, 0})}),
+                                                         Cat({quarters(1, 32), Meta(0, 0x59, {eFlatMajor, 0})})),
+         9, fMajor},
+        {"followed by its track's notes",
+         file(Cat({quarters(0, 8), Meta(0, 0x59, {gMajor, 0}), quarters(0, 8)}), quarters(1, 32)), 3, gMajor},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRead r(c.File);
+        EXPECT_EQ(r.Song->TuneList->GetSongKey(), KeyFromAccidentals(fMajor));
+        EXPECT_EQ(r.Song->TuneList->KeyAtBar(c.Bar), KeyFromAccidentals(c.Key));
+    }
+}
+
 } // namespace tsmf_reader_test

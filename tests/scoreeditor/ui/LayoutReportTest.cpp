@@ -66,11 +66,66 @@ TEST(LayoutReport, ListsEveryStaffAndBarAsDrawn)
         EXPECT_EQ(r.Length, barLength);
         EXPECT_EQ(r.Voices, std::vector<int64_t>{barLength});
         EXPECT_EQ(r.DrumTies, 0);
+        // Four quarters on each staff of the music's bars, two eighths a
+        // beat on the drums; none after them.
+        const std::size_t heads[] = {4, 4, 4, 8};
+        EXPECT_EQ(r.Notes.size(), r.Bar <= 3 ? heads[r.Staff] : 0u);
+        EXPECT_EQ(r.Tuplets, 0);
     }
     // The printed form, as the benchmark writes it.
+    std::string notes;
+    for (const std::string &n : report.back().Notes)
+        notes += (notes.empty() ? "" : ",") + n;
     EXPECT_EQ(TLayoutReport::FormatLine(report.back()),
               "bar staff=3 bar=" + std::to_string(bars) + " key=0 clef=percussion time=4/4 length=" + std::to_string(barLength) +
-                  " voices=" + std::to_string(barLength) + " drum_ties=0");
+                  " voices=" + std::to_string(barLength) + " drum_ties=0 notes=" + notes + " tuplets=0");
+}
+
+// Every head drawn is listed with its tick in the bar and its name as
+// written: sharps in a sharp key, flats in a flat key, and the octave a
+// guitar's notes sound in under the treble clef with the octave below.
+TEST(LayoutReport, NamesEveryDrawnHead)
+{
+    struct TCase {
+        const char *Name;
+        int8_t Sharps;
+        uint8_t Program;
+        uint8_t Keys[4];
+        const char *Names[4];
+    };
+    const TCase cases[] = {
+        {"flute in D", 2, 73, {74, 78, 73, 81}, {"D5", "F#5", "C#5", "A5"}},
+        {"flute in F", -1, 73, {70, 65, 69, 72}, {"Bb4", "F4", "A4", "C5"}},
+        {"guitar", 0, 25, {52, 55, 59, 64}, {"E3", "G3", "B3", "E4"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TChunk part;
+        part.Name("Part").Program(0, c.Program);
+        for (uint32_t i = 0; i < 4; ++i)
+            part.Note(0, i * Quarter, c.Keys[i], Quarter);
+        TImportedScore score(SmfFormat1({Conductor(c.Sharps), part}, Ppq));
+        const std::vector<TLayoutReportBar> report = score.Report();
+        ASSERT_FALSE(report.empty());
+        const int32_t quarter = TickerResolution().Quarter;
+        std::vector<std::string> expected;
+        for (int i = 0; i < 4; ++i)
+            expected.push_back(std::to_string(i * quarter) + ":" + c.Names[i]);
+        EXPECT_EQ(report.front().Notes, expected) << TLayoutReport::FormatLine(report.front());
+        EXPECT_EQ(report.front().Tuplets, 0);
+    }
+}
+
+// The names of the alterations a head can be written with.
+TEST(LayoutReport, PitchNames)
+{
+    constexpr int C4 = 28, B3 = 27, G5 = 39;
+    EXPECT_EQ(TLayoutReport::PitchName(C4, 0), "C4");
+    EXPECT_EQ(TLayoutReport::PitchName(C4, 1), "C#4");
+    EXPECT_EQ(TLayoutReport::PitchName(B3, -1), "Bb3");
+    EXPECT_EQ(TLayoutReport::PitchName(B3, -2), "Bbb3");
+    EXPECT_EQ(TLayoutReport::PitchName(G5, 2), "Gx5");
+    EXPECT_EQ(TLayoutReport::PitchName(0, 0), "C0");
 }
 
 } // namespace layout_report_test

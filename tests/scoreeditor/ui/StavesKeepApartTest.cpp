@@ -62,6 +62,49 @@ TBytes BassAboveCymbals()
     return SmfFormat1({Conductor(), bass, drums}, Ppq);
 }
 
+// The same bass part above a drum part whose cymbals play eighths on beams:
+// their stems and beams rise above the drum staff.
+TBytes BassAboveBeamedCymbals()
+{
+    constexpr uint8_t Kick = 36, Snare = 38, ClosedHat = 42;
+    TChunk bass, drums;
+    bass.Name("Bass").Program(0, 33);
+    drums.Name("Drums");
+    constexpr uint8_t Low[] = {28, 31, 33, 40};
+    for (uint32_t i = 0; i < Bars * 4; ++i) {
+        bass.Note(0, i * Quarter, Low[i % 4], Quarter);
+        drums.Note(DrumChannel, i * Quarter, i % 2 ? Snare : Kick, Quarter / 2);
+        drums.Note(DrumChannel, i * Quarter, i % 4 ? ClosedHat : Crash, Quarter / 2);
+        drums.Note(DrumChannel, i * Quarter + Quarter / 2, ClosedHat, Quarter / 2);
+    }
+    return SmfFormat1({Conductor(), bass, drums}, Ppq);
+}
+
+// The y of every point that lines and shapes of the log reach, from the
+// log line given on, right of x; lines across more than a staff (the
+// system's bar lines and brace) left out.
+std::vector<int> InkYs(const std::vector<std::string> &log, std::size_t from, int x, int longest)
+{
+    std::vector<int> ys;
+    for (std::size_t i = from; i < log.size(); ++i) {
+        const std::string &line = log[i];
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (line.rfind("DrawLineWidth ", 0) == 0 &&
+            std::sscanf(line.c_str() + 14, "%d,%d,%d,%d", &x1, &y1, &x2, &y2) == 4 && std::min(x1, x2) > x &&
+            std::abs(y2 - y1) <= longest) {
+            ys.push_back(y1);
+            ys.push_back(y2);
+        } else if (line.rfind("Polygon ", 0) == 0) {
+            for (std::size_t at = line.find('['); at != std::string::npos && at + 1 < line.size();
+                 at = line.find(' ', at + 1)) {
+                if (std::sscanf(line.c_str() + at + 1, "%d:%d", &x1, &y1) == 2 && x1 > x)
+                    ys.push_back(y1);
+            }
+        }
+    }
+    return ys;
+}
+
 // A melody from G3 (under two ledger lines) up to E5, so that it stands in
 // the treble clef, a syllable on each note, above a bass part; two bars,
 // one system.
@@ -188,6 +231,42 @@ TEST(StavesKeepApart, LedgerLineNotesAndCymbalsStayBetweenTheStaves)
     EXPECT_GE(lowestBass, bassBottom + 4 * space) << "no note under four ledger lines";
     EXPECT_LT(highestCymbal, drumTop) << "no cymbal above the drum staff";
     EXPECT_GE((highestCymbal - space / 2) - (lowestBass + space / 2), space / 2);
+}
+
+// The stems and beams of the cymbals rising above the drum staff keep
+// clear of the bass notes under four ledger lines above them.
+TEST(StavesKeepApart, DrumStemsAndBeamsClearOfTheStaffAbove)
+{
+    TImportedScore score(BassAboveBeamedCymbals());
+    ASSERT_EQ(score.Staves().Count(), 2);
+    const std::vector<std::string> page = score.Page();
+    const std::vector<int> lines = StaffLineYs(page);
+    ASSERT_GE(lines.size(), 10u);
+    const int space = lines[1] - lines[0];
+    const int bassBottom = lines[4], drumTop = lines[5];
+    const std::vector<TDrawnText> texts = DrawnTexts(page);
+    const auto named = [&](const char *name) {
+        return std::find_if(texts.begin(), texts.end(), [&](const TDrawnText &t) { return t.Text == name; });
+    };
+    const auto bassName = named("Bass"), drumName = named("Drums");
+    ASSERT_TRUE(bassName < drumName && drumName != texts.end());
+    // The bass heads' lower edges: the lowest stands under four ledger lines.
+    int lowestBass = bassBottom;
+    for (auto t = bassName; t != drumName; ++t)
+        if (t->X > bassName->X && t->Y < drumTop)
+            lowestBass = std::max(lowestBass, t->Y);
+    ASSERT_GE(lowestBass, bassBottom + 4 * space);
+    // The drum staff's ink, from where its name is drawn on.
+    const auto drumLine = std::find_if(page.begin(), page.end(), [](const std::string &l) {
+        return l.rfind("TextOut ", 0) == 0 && l.find("Drums") != std::string::npos;
+    });
+    ASSERT_NE(drumLine, page.end());
+    const std::vector<int> ink =
+        InkYs(page, std::size_t(drumLine - page.begin()), drumName->X + 8 * space, 6 * space);
+    ASSERT_FALSE(ink.empty());
+    const int highestDrumInk = *std::min_element(ink.begin(), ink.end());
+    EXPECT_LT(highestDrumInk, drumTop - 2 * space) << "no stem or beam above the drum staff";
+    EXPECT_GE(highestDrumInk - lowestBass, space / 2) << "a drum stem or beam on the bass notes";
 }
 
 // On a system of twelve staves each octave clef's "8" stands under its
