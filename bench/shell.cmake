@@ -13,3 +13,13 @@ endif()
 if(MV_BUILD_UI)
   mv_bench(file_browser SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_file_browser.cpp LIBS mv_shell)
 endif()
+# Edits while a song of 1,000,000 events plays: the note added, taken out,
+# the view switched, each to the program idle again.
+if(MV_BUILD_UI)
+  mv_bench(playback_edit SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_playback_edit.cpp LIBS mv_app_parts)
+  foreach(data mv_language_files mv_fonts)
+    if(TARGET ${data})
+      add_dependencies(bench_playback_edit ${data})
+    endif()
+  endforeach()
+endif()

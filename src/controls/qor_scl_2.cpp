@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPixmapCache>
 #include <cmath>
 
 // ------------------------------------------------------------------ skins
@@ -22,9 +23,19 @@ bool SkinPieceExists(const QString& name)
     return QFile::exists(SkinBase(name) + QStringLiteral(".png"));
 }
 
+// A piece is decoded from its PNG once per name and pixel ratio: a window
+// of 64 track rows paints several thousand pieces, and decoding each at
+// every paint kept the program busy while a song played.  QPixmap shares
+// its data, so a cached piece costs no copy.
 QPixmap LoadSkinPiece(const QString& name, qreal dpr)
 {
-    return PngPictureForRatio(SkinBase(name), dpr);
+    const QString key = QStringLiteral("skin:%1@%2").arg(name).arg(dpr);
+    QPixmap piece;
+    if (QPixmapCache::find(key, &piece))
+        return piece;
+    piece = PngPictureForRatio(SkinBase(name), dpr);
+    QPixmapCache::insert(key, piece);
+    return piece;
 }
 
 static qreal TargetRatio(QPainter& p)
@@ -41,8 +52,7 @@ QPixmap ComposeSkinFace(const QString& prefix, int W, int H, qreal dpr)
     face.fill(Qt::transparent);
     QPainter p(&face);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    // Pieces are loaded at each use and dropped right after: faces are
-    // rebuilt at every paint and nothing is cached.
+    // Faces are composed at every paint, from pieces decoded once.
     auto put = [&](const char* piece, int l, int t, int r, int b) {
         if (r <= l || b <= t)
             return; // edges of faces lower than 20 pixels vanish

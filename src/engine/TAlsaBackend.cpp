@@ -63,7 +63,11 @@ std::unique_ptr<TMidiBackend> CreateSystemBackend(std::string* problem)
     static std::once_flag logged;
     std::call_once(logged, [&] { std::fprintf(stderr, "Melvado: %s\n", text.c_str()); });
     SetProblem(problem, text);
-    return TLoopbackBackend::CreateDefault();
+    auto loopback = TLoopbackBackend::CreateDefault();
+    // Nobody reads back what the program's own loopback ports were sent:
+    // kept, it would grow with every message played while the program runs.
+    loopback->SetKeepSent(false);
+    return loopback;
 }
 
 bool TAlsaBackend::SequencerPresent()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/TAlsaBackend.h"
+#include "engine/TLoopbackBackend.h"
 #include "engine/TMidiTimeCode.h"
 #include "engine/TTempoMap.h"
 #include "EngineTestRig.h"
@@ -136,6 +137,12 @@ TEST(SystemBackend, FallsBackToLoopbackWithoutASequencerAndSaysWhy)
         return;
     }
     EXPECT_EQ(b->ListOutputs().size(), 1u);
+    // What the program plays through its own ports is not kept: it would
+    // grow for as long as the program plays.
+    ASSERT_TRUE(b->OpenOutput(0));
+    const uint8_t note[3] = {0x90, 60, 100};
+    for (int i = 0; i < 100; ++i) EXPECT_TRUE(b->Send(0, note, 3, {}));
+    EXPECT_EQ(static_cast<TLoopbackBackend&>(*b).SentCount(), 0u);
     // The reason names what the user can fix and what it means for playing.
     EXPECT_NE(problem.find("nothing sounds"), std::string::npos) << problem;
     if (!TAlsaBackend::SequencerPresent()) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <atomic>
+
 #include "EngineTestRig.h"
 #include "song/TActivityList.h"
 
@@ -314,6 +318,56 @@ TEST(Playback, MetronomeClicksOnBeatsWithAccentedFirstBeat)
     std::vector<std::pair<int32_t, uint8_t>> want = {
         {0, 127}, {96, 64}, {192, 64}, {288, 127}, {336, 64}, {384, 127}, {432, 64}, {480, 127}};
     EXPECT_EQ(clicks, want);
+}
+
+namespace {
+
+// Counts notifications without keeping them: an hour of position reports
+// must not fill the test's own memory.
+class TCountingNotifier : public TEngineNotifier {
+public:
+    void EngineNotify(int, int32_t) override { ++Count; }
+    std::atomic<int64_t> Count{0};
+};
+
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+}  // namespace
+
+TEST(Playback, AnHourOfLoopedPlayingKeepsTheHeapFlat)
+{
+    TEngineRig rig;
+    TCountingNotifier counter;
+    rig.Engine->EngineRegisterNotifyWindow(&counter);
+    rig.Ports->SetKeepSent(false);
+    auto s = NewSchedule();
+    // A bar of sixteenths with a controller and a sysex on every beat.
+    for (int32_t t = 0; t < 384; t += 24) {
+        s->AddShort(t, 1, 0, 0x90, uint8_t(60 + t / 24), 100);
+        s->AddShort(t + 12, 1, 0, 0x80, uint8_t(60 + t / 24), 0);
+        if (t % 96 == 0) {
+            s->AddShort(t, 2, 1, 0xB1, 7, uint8_t(t / 4));
+            s->AddSysex(t, 2, 1, {0xF0, 0x43, 0x10, 0xF7});
+        }
+    }
+    s->LoopStart = 0;
+    s->LoopEnd = 383;
+    s->LoopMode = 1;
+    s->Sort();
+    rig.Engine->EngineMetronomeOn();
+    rig.Engine->EnginePreparePlayback(s);
+    rig.Engine->EngineStart();
+    rig.RunTo(5 * 60 * Sec);
+    const int64_t reportsWarm = counter.Count;
+    const size_t heapWarm = HeapInUse();
+    rig.RunTo(60 * 60 * Sec);
+    EXPECT_TRUE(rig.Engine->EngineIsPlaying());
+    EXPECT_GT(counter.Count, reportsWarm);
+    // 55 minutes are some 140,000 messages: a few bytes kept for each
+    // would be far above this.
+    EXPECT_LT(HeapInUse(), heapWarm + 64 * 1024) << "heap grew from " << heapWarm;
+    rig.Engine->EngineStop();
+    rig.Sync();
 }
 
 } // namespace playback_test
