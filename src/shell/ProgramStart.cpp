@@ -35,6 +35,12 @@ void Keep(std::vector<std::string>& notices, std::string text)
 
 } // namespace
 
+void ReadUndoCaptions()
+{
+    UndoCaptionText = GetLangText(UndoCaptionId, MissingTextMarker);
+    RedoCaptionText = GetLangText(RedoCaptionId, MissingTextMarker);
+}
+
 std::vector<std::string> StartProgramBase(const std::function<void()>& beforeFirstFont)
 {
     std::vector<std::string> notices;
@@ -45,8 +51,7 @@ std::vector<std::string> StartProgramBase(const std::function<void()>& beforeFir
     DefaultTextFontName = GetSetting(*ProgramSettings, Setting::DefaultTextFont);
     TraceStep("language texts");
     Keep(notices, LoadLanguageTexts());
-    UndoCaptionText = GetLangText(UndoCaptionId, MissingTextMarker);
-    RedoCaptionText = GetLangText(RedoCaptionId, MissingTextMarker);
+    ReadUndoCaptions();
     ApplyInterfaceLocale();
     TraceStep("recent files");
     if (RecentFiles) RecentFiles->LoadHistory();

@@ -3,6 +3,8 @@
 // data file list.
 #include "shell/TMV.h"
 
+#include "shell/ProgramStart.h"
+
 #include "base/LanguageTexts.h"
 #include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
@@ -65,6 +67,7 @@ bool TMV::OptionenClick(int startPage)
 void TMV::ApplyChangedLanguage()
 {
     SetHelpFileForLanguage();
+    ReadUndoCaptions();
     ApplyLanguageTexts();
     if (FStartPage)
         FStartPage->ApplyLanguageTexts();
