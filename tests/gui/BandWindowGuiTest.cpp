@@ -10,6 +10,7 @@
 #include "FixtureNames.h"
 #include "base/TStyleDir.h"
 #include "sequencer/TSequenzerForm.h"
+#include "shell/TMV.h"
 #include "shell/TSongForm.h"
 #include "shell/TTapeForm.h"
 #include "song/TTaktArtListe.h"

@@ -13,6 +13,7 @@
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
+#include "shell/TSongForm.h"
 #include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
 #include "song/TTonartListe.h"
