@@ -49,6 +49,12 @@ std::string MissingMusicFontsNotice()
 
 } // namespace
 
+void ReadUndoCaptions()
+{
+    UndoCaptionText = GetLangText(UndoCaptionId, MissingTextMarker);
+    RedoCaptionText = GetLangText(RedoCaptionId, MissingTextMarker);
+}
+
 std::vector<std::string> StartProgramBase(const std::function<void()>& beforeFirstFont)
 {
     std::vector<std::string> notices;
@@ -60,8 +66,7 @@ std::vector<std::string> StartProgramBase(const std::function<void()>& beforeFir
     TraceStep("language texts");
     Keep(notices, LoadLanguageTexts());
     Keep(notices, SettingsFailureNotice(settingsFailure));
-    UndoCaptionText = GetLangText(UndoCaptionId, MissingTextMarker);
-    RedoCaptionText = GetLangText(RedoCaptionId, MissingTextMarker);
+    ReadUndoCaptions();
     ApplyInterfaceLocale();
     TraceStep("recent files");
     if (RecentFiles) RecentFiles->LoadHistory();

@@ -12,6 +12,9 @@
 // Texts 1101 and 1102: the base captions of Undo and Redo.
 extern std::string UndoCaptionText;
 extern std::string RedoCaptionText;
+// Reads them in the language the texts are loaded in: at the start and
+// whenever the user switches the language.
+void ReadUndoCaptions();
 
 // The folders must be fixed before (InitGlobalFolders).  Returns what the
 // user should be told (a damaged settings or language file).

@@ -3,6 +3,8 @@
 // data file list.
 #include "shell/TMV.h"
 
+#include "shell/ProgramStart.h"
+
 #include "base/LanguageTexts.h"
 #include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
@@ -68,6 +70,7 @@ void TMV::ApplyChangedLanguage()
     SetHelpFileForLanguage();
     FollowLanguageInHelpLineNames();
     BuildHelpLineMenu();
+    ReadUndoCaptions();
     ApplyLanguageTexts();
     if (FStartPage)
         FStartPage->ApplyLanguageTexts();

@@ -37,6 +37,7 @@
 #include "song/TMidiCmdInterpreter.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
+#include "song/TUndoContainer.h"
 #include "songfiles/SongLayouts.h"
 #include "songfiles/SongTrackSettings.h"
 
@@ -342,6 +343,8 @@ void TSongForm::resizeEvent(QResizeEvent* e)
 
 void TSongForm::ApplyLanguage()
 {
+    // The Undo and Redo captions with the steps' names, in the new language.
+    UpdateUndoMenus();
     if (FTapeView)
         FTapeView->ApplyCaptions();
     if (FScoreView)
@@ -764,12 +767,23 @@ void TSongForm::AddUndo(TTapeSong* song, std::unique_ptr<TUndoBasisObject> step)
     UpdateUndoMenus();
 }
 
+namespace {
+
+// A step's name in the language loaded now: one made before the user
+// switched the language is named in the new one.
+std::string ShownDescription(const TUndoBasisObject& step)
+{
+    return step.DescriptionId != 0 ? UndoDescriptionText(step.DescriptionId) : step.Description;
+}
+
+} // namespace
+
 bool TSongForm::GetUndoCaption(std::string& text) const
 {
     text.clear();
     if (!FSong || FSong->Undo->UndoList.Count() == 0)
         return false;
-    text = FSong->Undo->UndoList.Items(0)->Description;
+    text = ShownDescription(*FSong->Undo->UndoList.Items(0));
     return true;
 }
 
@@ -778,7 +792,7 @@ bool TSongForm::GetRedoCaption(std::string& text) const
     text.clear();
     if (!FSong || FSong->Undo->RedoList.Count() == 0)
         return false;
-    text = FSong->Undo->RedoList.Items(0)->Description;
+    text = ShownDescription(*FSong->Undo->RedoList.Items(0));
     return true;
 }
 

@@ -3,6 +3,7 @@
 // first-start window of a start without settings.
 
 #include "GuiDriver.h"
+#include "ScorePagePixels.h"
 #include "TapeViewSteps.h"
 
 #include "FixtureNames.h"
@@ -10,6 +11,8 @@
 #include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
+#include "controls/C2_PushButtons.h"
+#include "controls/C2_ToolBttns.h"
 #include "controls/qor_scl.h"
 #include "devices/TInstrLib.h"
 #include "engine/TLoopbackBackend.h"
@@ -22,7 +25,9 @@
 #include "options/TOptionPage.h"
 #include "scoreeditor/ui/TScoreOption_Abstand_Frame.h"
 #include "scoreeditor/ui/TScoreOption_Noten_Frame.h"
+#include "scoreeditor/ui/ScorePaletteTables.h"
 #include "scoreeditor/ui/TScoreOption_Titel_Frame.h"
+#include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/THelpLineLibrary.h"
 #include "sequencer/TPartRoll.h"
@@ -48,6 +53,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+
+#include <optional>
 
 namespace options_gui_test {
 
@@ -215,6 +222,46 @@ TEST_F(TGuiTest, ShippedHelpLineLayoutsFollowTheLanguage)
     EXPECT_EQ(menuNames(), english);
     RestartProgram();
     EXPECT_EQ(menuNames(), english);
+}
+
+// With a song open and a note placed, the Edit menu's Undo and Redo speak
+// the language chosen in the options, the step's name too.
+TEST_F(TGuiTest, UndoAndRedoSpeakTheLanguageChosenWithASongOpen)
+{
+    TScorePageView* view = OpenInScoreView(QString::fromStdString(FixturePath(LayoutsTsn)));
+    ASSERT_NE(view, nullptr);
+    auto* form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+    ASSERT_NE(form, nullptr);
+    constexpr int QuarterButton = 8;
+    ClickButton(*form->Grid(pgNotes), QuarterButton);
+    const std::optional<QPoint> at = EmptyPlaceInBar(*view, *SongWindow()->Song(), 2);
+    ASSERT_TRUE(at.has_value());
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *at);
+    QAction* undo = Window().MenuItem(QStringLiteral("UndoMenu"));
+    QAction* redo = Window().MenuItem(QStringLiteral("RedoMenu"));
+    ASSERT_TRUE(undo->isEnabled()) << "no note placed";
+    const QString german = undo->text();
+
+    AnswerNextDialog(EditOptions(
+        [](TOptionenDialog& dlg) {
+            dlg.SelectPage(opGeneral);
+            TOption_General_Frame& general = General(dlg);
+            const QList<QListWidgetItem*> english =
+                general.SprachenListBox->findItems(QString::fromStdString(LanguageLetterToName('e')), Qt::MatchExactly);
+            ASSERT_EQ(english.size(), 1) << "the English language file is missing";
+            general.SprachenListBox->setCurrentItem(english[0]);
+            ClickButton(general.SetActiveSpracheButton);
+        },
+        true));
+    Trigger(QStringLiteral("Optionen"));
+    constexpr int UndoText = 1101, RedoText = 1102, InsertNotesText = 13312;
+    const QString step = QString::fromStdString(" - " + GetLangText(InsertNotesText, ""));
+    EXPECT_NE(undo->text(), german);
+    EXPECT_EQ(undo->text(), QString::fromStdString(GetLangText(UndoText, "")) + step);
+    EXPECT_EQ(Window().Button(tbUndo)->toolTip(), undo->text());
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_EQ(redo->text(), QString::fromStdString(GetLangText(RedoText, "")) + step);
+    EXPECT_EQ(undo->text(), QString::fromStdString(GetLangText(UndoText, "")));
 }
 
 // The score pages of the options tree hold the score option frames, and the

@@ -170,33 +170,6 @@ void ChooseFrom(QMenu &menu, const char *entry)
     action->trigger();
 }
 
-// A pixel of the first staff in the layout bar where the staff test finds
-// nothing: a click there selects the bar.
-std::optional<QPoint> EmptyPlaceInBar(TScorePageView &view, TTapeSong &song, int32_t layoutBar)
-{
-    const TPageObject *page = view.Core()->ScoreData()->CurrentPage;
-    for (int l = 0; l < page->Lines->Count(); ++l) {
-        TPageLineObject &line = *page->Lines->Items(l);
-        TPageLineTrackObject &staff = *line.Staves.First();
-        for (const auto &bar : *line.BarInfos) {
-            if (bar->BarNumber != layoutBar)
-                continue;
-            TPart *part = song.Track(staff.Track)->PartAtBar(bar->BarNumber);
-            const int32_t left = line.Left + bar->BarRect.Left, right = line.Left + bar->BarRect.Right;
-            for (int32_t y = staff.FirstLine + 10; y < staff.FirstLine + 80; y += 4)
-                for (int32_t x = left + 20; x < right - 20; x += 4) {
-                    const QPoint px = PixelOf(view, {x, y});
-                    const QPoint at = view.PagePoint(px);
-                    if (view.LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) == 1 &&
-                        view.CurBar() == bar.get() &&
-                        view.HitTestStaffAt(line, l, *bar, staff, part, at.x(), at.y()) == ssm_None)
-                        return px;
-                }
-        }
-    }
-    return std::nullopt;
-}
-
 // The centre of the red marker drawn nearest to the pixel column.
 std::optional<QPoint> RedMarkerNear(const QImage &image, int column)
 {

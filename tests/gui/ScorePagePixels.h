@@ -1,7 +1,7 @@
 #pragma once
 // Where the GUI tests click in the score's page view: the pixel a page
-// point is painted on, a pixel over an object of a kind, and the page's
-// drawn objects.
+// point is painted on, a pixel over an object of a kind or over an empty
+// place of a bar, and the page's drawn objects.
 
 #include "base/CheckedMath.h"
 #include "scoreeditor/ui/TScoreEditor.h"
@@ -68,6 +68,33 @@ inline std::optional<QPoint> PixelOver(TScorePageView &view, TTapeSong &song, TS
                     view.HitTestStaffAt(line, 0, bar, staff, part, at.x(), at.y()) == wanted)
                     return px;
             }
+    }
+    return std::nullopt;
+}
+
+// A pixel of the first staff in the layout bar where the staff test finds
+// nothing: a click there selects the bar.
+inline std::optional<QPoint> EmptyPlaceInBar(TScorePageView &view, TTapeSong &song, int32_t layoutBar)
+{
+    const TPageObject *page = view.Core()->ScoreData()->CurrentPage;
+    for (int l = 0; l < page->Lines->Count(); ++l) {
+        TPageLineObject &line = *page->Lines->Items(l);
+        TPageLineTrackObject &staff = *line.Staves.First();
+        for (const auto &bar : *line.BarInfos) {
+            if (bar->BarNumber != layoutBar)
+                continue;
+            TPart *part = song.Track(staff.Track)->PartAtBar(bar->BarNumber);
+            const int32_t left = line.Left + bar->BarRect.Left, right = line.Left + bar->BarRect.Right;
+            for (int32_t y = staff.FirstLine + 10; y < staff.FirstLine + 80; y += 4)
+                for (int32_t x = left + 20; x < right - 20; x += 4) {
+                    const QPoint px = PixelOf(view, {x, y});
+                    const QPoint at = view.PagePoint(px);
+                    if (view.LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) == 1 &&
+                        view.CurBar() == bar.get() &&
+                        view.HitTestStaffAt(line, l, *bar, staff, part, at.x(), at.y()) == ssm_None)
+                        return px;
+                }
+        }
     }
     return std::nullopt;
 }

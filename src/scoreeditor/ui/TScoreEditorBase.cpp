@@ -265,9 +265,10 @@ void TScoreEditorBase::SetMarginMode(TSubMarginMode kind, bool on)
 void TScoreEditorBase::SelectInsertTool(TSubInsertMode mode, uint8_t symbol)
 {
     SetEditLayer(0);
-    SetWorkMode(swm_InsertMode);
+    // The tool first: the palettes, shown anew with the mode, show it.
     FSubInsertMode = mode;
     FGraficSymbol = symbol;
+    SetWorkMode(swm_InsertMode);
 }
 
 void TScoreEditorBase::SelectNoteHeadTool(int index)
@@ -368,9 +369,9 @@ void TScoreEditorBase::SelectMarkTool(int index)
         code = uint8_t(21 + index);
     const bool stretched = index == 1 || index == 2 || (index >= 5 && index <= 11);
     // The mark tools keep the notation layer.
-    SetWorkMode(swm_InsertMode);
     FSubInsertMode = stretched ? sum_GraficInsertSymbole : sum_GraficSymbole;
     FGraficSymbol = code;
+    SetWorkMode(swm_InsertMode);
 }
 
 void TScoreEditorBase::SelectBassSymbolTool(int index)

@@ -316,6 +316,10 @@ void TScoreEditorForm::ShowWorkMode()
     TScoreEditorBase *view = ActiveView();
     if (!FLeftTool || !view)
         return;
+    // A drag or a rubber band under way keeps what the palettes show.
+    if (view->ScreenWorkMode() == swm_MoveMode || view->ScreenWorkMode() == swm_FrameMode)
+        return;
+    ShowPlacingTool(*view);
     // In the page-object layer the graphic palette shows the tool.
     constexpr uint8_t PageObjectLayer = 2;
     if (view->EditLayer() == PageObjectLayer)
@@ -548,7 +552,8 @@ void TScoreEditorForm::SetSongAndRestoreTools(TTapeSong *song, int layoutIndex, 
     const int palette = state.SymbolPalette >= 1 && state.SymbolPalette <= SymbolPaletteCount ? state.SymbolPalette : 1;
     Grid(pgPalettes)->SetCheckedBttn(palette);
     PaletteChosen(palette);
-    Grid(pgNotes)->SetCheckedBttn(std::clamp(state.NoteValueButton, 1, Grid(pgNotes)->nBttn()));
+    const int noteValue = std::clamp(state.NoteValueButton, 1, Grid(pgNotes)->nBttn());
+    Grid(pgNotes)->SetCheckedBttn(noteValue);
     const int head = state.NoteHeadButton >= 1 && state.NoteHeadButton <= Grid(pgNoteHeads)->nBttn() ? state.NoteHeadButton : 1;
     Grid(pgNoteHeads)->SetCheckedBttn(head);
     FPageView->SelectNoteHeadTool(head);
@@ -565,9 +570,10 @@ void TScoreEditorForm::SetSongAndRestoreTools(TTapeSong *song, int layoutIndex, 
         Grid(pgNoteMode)->SetCheckedBttn(1);
         FLeftTool->ScoreEditorTool->SetCheckedBttn(-1);
         FLeftTool->ScoreEditorTool->FullRepaint();
-        FPageView->SetNoteValue(Grid(pgNotes)->GetCheckedBttn(), false);
+        FPageView->SetNoteValue(noteValue, false);
         FPageView->SetWorkMode(swm_InsertMode);
     }
+    ShowWorkMode();
 }
 
 void TScoreEditorForm::StoreToolStateInSong()
@@ -576,7 +582,9 @@ void TScoreEditorForm::StoreToolStateInSong()
         return;
     TSongViewState &state = FSong->ViewState;
     state.WorkMode = FPageView->ScreenWorkMode();
-    state.NoteValueButton = std::max(Grid(pgNotes)->GetCheckedBttn(), 1);
+    // The note value is the view's: the palette shows it only while notes
+    // are placed.
+    state.NoteValueButton = std::clamp(FPageView->NoteValue(), 1, Grid(pgNotes)->nBttn());
     state.NoteHeadButton = std::max(Grid(pgNoteHeads)->GetCheckedBttn(), 1);
     state.VoiceButton = std::max(Grid(pgVoices)->GetCheckedBttn(), 1);
     state.SymbolPalette = std::max(Grid(pgPalettes)->GetCheckedBttn(), 1);

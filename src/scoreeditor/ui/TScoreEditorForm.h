@@ -82,7 +82,9 @@ public:
     void StoreBoxPlaces() const;
     void ToggleLeftToolDock();
     void LeftToolCommand(int button, int group);
-    // The left tool window's work-mode buttons from the page view's mode.
+    // The left tool window's work-mode buttons and every palette's
+    // highlight from the active view's mode and tool: whatever changed
+    // them (a palette, a key, undo, a view switch) shows through here.
     void ShowWorkMode();
 
     // ---- song, layouts and pages
@@ -298,6 +300,8 @@ private:
     void SyncPages();
     void ShowLayoutName();
     void PaletteGridChecked(TPaletteGrid grid, int button);
+    // Exactly one palette highlights what a click places.
+    void ShowPlacingTool(const TScoreEditorBase &view);
     // The palettes' shared first steps.
     void ChangeMode();
     void SetNoteModeTool();

@@ -18,6 +18,9 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int ArticulationPalette = 4;
@@ -50,6 +53,34 @@ int FingeringDigitButton(int code, int digit)
     return 0;
 }
 
+constexpr int NoButton = -1;
+constexpr uint8_t PageObjectLayer = 2;
+
+// The text palette's button of the text kind a click places, or none.
+int TextButtonOf(const TScoreEditorBase &view)
+{
+    constexpr int FreeTextButton = 7;
+    if (view.ScreenWorkMode() == swm_InsertMode && view.ScreenSubInsertMode() == sum_FreeTextMode)
+        return FreeTextButton;
+    if (view.ScreenWorkMode() != swm_TextMode)
+        return NoButton;
+    const auto *kind = std::find(std::begin(TextModes), std::end(TextModes), view.CurrentTextMode());
+    return kind == std::end(TextModes) ? NoButton : int(kind - std::begin(TextModes)) + 1;
+}
+
+bool PlacesPaletteSymbol(TSubInsertMode mode)
+{
+    return mode == sum_GraficSymbole || mode == sum_GraficInsertSymbole || mode == sum_ArrangeSymbole;
+}
+
+void ShowChecked(TC2_MultiToolBttn &grid, int button)
+{
+    if (grid.GetCheckedBttn() == button)
+        return;
+    grid.SetCheckedBttn(button);
+    grid.FullRepaint();
+}
+
 TConfigFile *ScoreEditorFormPalettesSettings() { return ProgramSettings.get(); }
 
 void StoreSetting(int32_t id, int value)
@@ -77,6 +108,34 @@ void TScoreEditorForm::PaletteGridChecked(TPaletteGrid grid, int button)
     case pgPalettes: PaletteChosen(button); break;
     case pgSymbols: SymbolButton(button); break;
     default: break;
+    }
+    ShowWorkMode();
+}
+
+void TScoreEditorForm::ShowPlacingTool(const TScoreEditorBase &view)
+{
+    const TScreenWorkMode mode = view.ScreenWorkMode();
+    const TSubInsertMode tool = view.ScreenSubInsertMode();
+    const bool onStaves = view.EditLayer() != PageObjectLayer;
+    const bool notes = onStaves && (mode == swm_InsertMode || mode == swm_StepMode) && tool == sum_Noten;
+    TC2_MultiToolBttn &values = *Grid(pgNotes);
+    const bool known = view.NoteValue() >= 1 && view.NoteValue() <= values.nBttn();
+    const int value = known ? view.NoteValue() : values.GetCheckedBttn();
+    ShowChecked(values, notes ? value : NoButton);
+    ShowChecked(*Grid(pgText), onStaves ? TextButtonOf(view) : NoButton);
+    // Articulations and ornaments go with the notes placed: their palettes
+    // keep their choice beside the note value.
+    const int palette = Grid(pgPalettes)->GetCheckedBttn();
+    TC2_MultiToolBttn &symbols = *Grid(pgSymbols);
+    if (palette == ArticulationPalette || palette == VorPalette)
+        return;
+    // A symbol armed again (insert mode after select mode) is the one the
+    // palette chose last.
+    if (onStaves && mode == swm_InsertMode && PlacesPaletteSymbol(tool)) {
+        if (symbols.GetCheckedBttn() < 1)
+            ShowChecked(symbols, RestorePaletteSymbol(palette, symbols.nBttn()));
+    } else {
+        ShowChecked(symbols, NoButton);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "scoreeditor/ui/TScoreEditorBase.h"
 
+#include "actions/ActionCodes.h"
 #include "actions/NoteActions.h"
 #include "actions/ScoreLayoutActions.h"
 #include "base/CheckedMath.h"
@@ -23,6 +24,7 @@
 #include "song/TTickerResolution.h"
 #include "song/TTonartListe.h"
 #include "song/TTrackHeader.h"
+#include "song/TUndoContainer.h"
 
 #include <QCursor>
 #include <QScreen>
@@ -362,6 +364,10 @@ TScoreEditorBase::TNotePlacement TScoreEditorBase::PlaceMergedNote(TPlayMIDIMsgI
         DoPartNotesEditInto(*FSong, step.get(), neInsert, std::move(fresh), &part, track);
     if (!step)
         return npNone;
+    // A placed note is an insertion, whatever it displaced: the Edit menu
+    // names its step so.
+    step->DescriptionId = acNotesInsert;
+    step->Description = UndoDescriptionText(acNotesInsert);
     const bool voicesOn = ShowStaffVoices(*step);
     CommitUndo(std::move(step), true);
     // Every line of the staff shows its voices now.

@@ -102,6 +102,8 @@ void TScoreEditorBase::SelectTextTool(int kind, int value)
         FSyllables.Split(std::string());
         FSyllable.clear();
     }
+    // The palettes show the text kind, not only the mode.
+    emit WorkModeChanged();
 }
 
 bool TScoreEditorBase::IsSingleTabStaff() const

@@ -1072,7 +1072,14 @@ void TScorePageView::wheelEvent(QWheelEvent *e)
 void TScorePageView::contextMenuEvent(QContextMenuEvent *e)
 {
     e->accept();
-    if (FThumbnail || OpenPageMenus(e->pos(), e->globalPos()))
+    // A right click while the left button drags opens nothing: the drag
+    // goes on to its release.
+    if (FThumbnail || (FMousePressed && FPressButton == Qt::LeftButton))
+        return;
+    // The menu takes the press's release: the press ends here, and once
+    // the menu is closed the pointer hovers again.
+    FMousePressed = false;
+    if (OpenPageMenus(e->pos(), e->globalPos()))
         return;
     if (FViewMenuOpener)
         FViewMenuOpener(e->globalPos());

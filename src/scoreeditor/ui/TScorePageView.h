@@ -347,6 +347,8 @@ protected:
     void keyReleaseEvent(QKeyEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
+    static bool OtherButtonInDrag(const QMouseEvent &e);
+    bool DoubleClickOpened(Qt::KeyboardModifiers shift, QPoint pixel);
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
@@ -500,6 +502,8 @@ private:
     // Set by the first press in the view: moves and releases before it
     // (a button held down elsewhere) are not this view's.
     bool FMousePressed = false;
+    // The button of the press under way.
+    Qt::MouseButton FPressButton = Qt::NoButton;
     // Runs from a press that grabbed something to the release: the drag's
     // cursor shows before the pointer moves (held Ctrl makes it a copy).
     QTimer FPressTimer{this};

@@ -63,8 +63,15 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
     if (FThumbnail || !FView)
         return;
     FMousePressed = true;
+    FPressButton = button;
     if (IsInPlaceEditOpen())
         CloseInPlaceEdit(false);
+    // Whatever an insert-mode press places is marked alone at its release:
+    // the marks of the last placement go at the press, on a staff or not.
+    if (button == Qt::LeftButton && ScreenWorkMode() == swm_InsertMode) {
+        UnmarkAll(true);
+        ResetEditRecord();
+    }
     if (PageToolDown(button, shift, pixel))
         return;
     const QPoint at = PagePoint(pixel);
@@ -98,15 +105,27 @@ void TScorePageView::MouseDoubleClick(Qt::MouseButton button, Qt::KeyboardModifi
 {
     if (FThumbnail || !FView || button != Qt::LeftButton)
         return;
-    if (DoubleClickPageArea(pixel) || ScreenWorkMode() != swm_SelectMode)
-        return;
+    // The dialog or field a double click opens takes the release: the
+    // press ends here, and once it is closed the pointer hovers again.
+    if (DoubleClickOpened(shift, pixel))
+        FMousePressed = false;
+}
+
+bool TScorePageView::DoubleClickOpened(Qt::KeyboardModifiers shift, QPoint pixel)
+{
+    if (DoubleClickPageArea(pixel))
+        return true;
+    if (ScreenWorkMode() != swm_SelectMode)
+        return false;
     FMousePressed = true;
     SelectModeDown(shift, PagePoint(pixel), true);
     if (OpenStaffHeaderOptions() || EditMarkedTextInPlace() || EditMarkedTrackText())
-        return;
+        return true;
     const TBarRange range = GetSelectedBarRange();
-    if (range.Kind == 1 && range.First == range.Last && range.First >= 0)
-        OpenBarProperties();
+    if (range.Kind != 1 || range.First != range.Last || range.First < 0)
+        return false;
+    OpenBarProperties();
+    return true;
 }
 
 void TScorePageView::SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool doubleClick)
@@ -277,10 +296,13 @@ void TScorePageView::DropGrabbed(Qt::KeyboardModifiers shift, QPoint at)
 void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel)
 {
     FPressTimer.stop();
-    if (FThumbnail || !FMousePressed || !FView || button == Qt::RightButton)
+    if (FThumbnail || !FMousePressed || !FView)
         return;
-    // From here the pointer hovers again: the bar and handle cursors follow it.
+    // Every release ends the press, the right button's too: from here the
+    // pointer hovers again and the bar and handle cursors follow it.
     FMousePressed = false;
+    if (button == Qt::RightButton)
+        return;
     if (button == Qt::LeftButton && (DragHeldOnPage() || SlurPointDragged()))
         pixel = OnPage(pixel);
     if (PageToolUp(button, shift, pixel))
@@ -308,9 +330,17 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
     UpdateCursor(false);
 }
 
+bool TScorePageView::OtherButtonInDrag(const QMouseEvent &e)
+{
+    // Another button pressed or released while the left one is held
+    // belongs to the left button's gesture, which goes on to its release.
+    return e.button() != Qt::LeftButton && e.buttons().testFlag(Qt::LeftButton);
+}
+
 void TScorePageView::mousePressEvent(QMouseEvent *e)
 {
-    MouseDown(e->button(), e->modifiers(), e->position().toPoint());
+    if (!OtherButtonInDrag(*e))
+        MouseDown(e->button(), e->modifiers(), e->position().toPoint());
     e->accept();
 }
 
@@ -335,6 +365,7 @@ void TScorePageView::leaveEvent(QEvent *e)
 
 void TScorePageView::mouseReleaseEvent(QMouseEvent *e)
 {
-    MouseUp(e->button(), e->modifiers(), e->position().toPoint());
+    if (!OtherButtonInDrag(*e))
+        MouseUp(e->button(), e->modifiers(), e->position().toPoint());
     e->accept();
 }

@@ -23,8 +23,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 
 #include <algorithm>
+#include <functional>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -441,6 +443,51 @@ TEST(PageViewBarProperties, ADoubleClickOnABarOpensItsProperties)
     const int32_t number = rig.Line(0).BarInfos->Items(3)->BarNumber;
     EXPECT_NE(caption.find("(" + std::to_string(number) + ")"), std::string::npos) << caption;
     EXPECT_EQ(rig.View.SelectedBars().GetCount(), 1);
+}
+
+// A press whose release never reaches the view (a menu or a dialog it
+// opened took it) ends all the same: the bar cursor follows the pointer
+// again, as after a plain click.
+TEST(PageViewBarProperties, TheBarCursorFollowsAgainAfterARightClickOrADoubleClicksDialog)
+{
+    const struct {
+        const char *What;
+        std::function<void(TScorePageView &, QPoint)> Gesture;
+    } cases[] = {
+        {"a right click whose menu took the release",
+         [](TScorePageView &v, QPoint at) {
+             v.MouseDown(Qt::RightButton, Qt::NoModifier, at);
+             QContextMenuEvent menu(QContextMenuEvent::Mouse, at, v.mapToGlobal(at));
+             QApplication::sendEvent(&v, &menu);
+         }},
+        {"a right click released on the view",
+         [](TScorePageView &v, QPoint at) {
+             v.MouseDown(Qt::RightButton, Qt::NoModifier, at);
+             v.MouseUp(Qt::RightButton, Qt::NoModifier, at);
+         }},
+        {"a double click whose bar dialog took the release",
+         [](TScorePageView &v, QPoint at) {
+             v.MouseDown(Qt::LeftButton, Qt::NoModifier, at);
+             v.MouseUp(Qt::LeftButton, Qt::NoModifier, at);
+             v.MouseDown(Qt::LeftButton, Qt::NoModifier, at);
+             bool shown = false;
+             AnswerBarDialog([](TBarOptionsDlg &) {}, false, &shown);
+             v.MouseDoubleClick(Qt::LeftButton, Qt::NoModifier, at);
+             EXPECT_TRUE(shown);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TBarPropertiesRig rig;
+        TScorePageView &v = rig.View;
+        TPageLineObject &line = rig.Line(0);
+        const std::optional<QPoint> first = EmptyStaffPixel(rig, 0, 0, 1), third = EmptyStaffPixel(rig, 0, 0, 3);
+        ASSERT_TRUE(first.has_value() && third.has_value());
+        c.Gesture(v, *first);
+        v.MouseMove(Qt::NoButton, Qt::NoModifier, *third);
+        const int32_t left = BarPageX(rig, line, *line.BarInfos->Items(3)).first;
+        EXPECT_NEAR(v.BarCursor().left(), PixelOf(v, {left, 0}).x(), 1) << "the bar cursor stayed behind";
+    }
 }
 
 TEST(PageViewBarProperties, AllaBreveAndTheStaffsClefAtTheFirstBarAreInTheStepUndoTakes)

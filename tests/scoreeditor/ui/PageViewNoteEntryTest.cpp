@@ -7,6 +7,7 @@
 #include "HitRig.h"
 
 #include "SongSnapshot.h"
+#include "actions/ActionCodes.h"
 #include "actions/UndoAppliers.h"
 #include "engraving/TLineVoices.h"
 #include "scoreeditor/ui/TScoreEditor.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace page_view_note_entry_test {
@@ -591,6 +593,67 @@ TEST(PageViewNoteEntry, APagePlacedIntoAMadePartDrawsAsAFreshLayoutDoes)
         v.RelayoutAfterEdit();
         EXPECT_EQ(placed, drawn());
         EXPECT_EQ(labels(placed, made->PartName), labels(before, made->PartName) + 1) << made->PartName;
+    }
+}
+
+// What a placement marks stays marked until the next insert-mode press,
+// which takes every mark away before it places anything, on a staff or on
+// the page's margin; the release marks what it placed.
+TEST(PageViewNoteEntry, AnInsertPressTakesTheLastPlacementsMarkAway)
+{
+    constexpr int ForteIndex = 4;
+    const struct {
+        const char *What;
+        std::function<void(TScorePageView &)> Tool;
+        bool OnStaff;
+    } cases[] = {
+        {"a note on a staff", [](TScorePageView &v) { v.SetNoteValue(QuarterTool, false); }, true},
+        {"a dynamic on a staff", [](TScorePageView &v) { v.SelectDynamicsTool(ForteIndex); }, true},
+        {"a note on the margin", [](TScorePageView &v) { v.SetNoteValue(QuarterTool, false); }, false},
+        {"a dynamic on the margin", [](TScorePageView &v) { v.SelectDynamicsTool(ForteIndex); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig;
+        TScorePageView &v = rig.View;
+        c.Tool(v);
+        const TSpot first = Spot(rig, 0, 0, 1, ssm_Noten);
+        const TSpot second = Spot(rig, 0, 0, 3, ssm_Noten);
+        const QPoint placed = PixelOf(v, {first.At.x(), first.Staff->StaffBottom - 10});
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, placed);
+        ASSERT_EQ(v.MarkedObjects().Count(), 1) << "the placement is marked";
+        const QPoint next = c.OnStaff ? PixelOf(v, {second.At.x(), second.Staff->StaffBottom - 10})
+                                      : v.PageRect().topLeft() + QPoint(3, 3);
+        QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, next);
+        EXPECT_FALSE(v.MarkedObjects().HasMarks()) << "the next press unmarks before it places";
+        QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, next);
+        if (c.OnStaff) {
+            EXPECT_EQ(v.MarkedObjects().Count(), 1) << "the release marks what it placed";
+        }
+    }
+}
+
+// The Edit menu names a placed note's step an insertion, also when the
+// note took the place of one of its key it overlapped.
+TEST(PageViewNoteEntry, APlacedNotesStepIsNamedAnInsertion)
+{
+    const struct {
+        const char *What;
+        int32_t StepsBelowTopLine; // 0: on the note found, at its pitch
+        bool OnTheNote;
+    } cases[] = {{"a new pitch", 10, false}, {"over a note of its key", 0, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig;
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        v.SetNoteValue(QuarterTool, false);
+        const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+        const int32_t y =
+            c.OnTheNote ? spot.At.y() : spot.Staff->FirstLine + RoundHalfEven(c.StepsBelowTopLine * 10 * v.NoteSizeZoom());
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, {spot.At.x(), y}));
+        ASSERT_EQ(rig.Host.Steps.size(), 1u);
+        EXPECT_EQ(rig.Host.Steps.front()->DescriptionId, acNotesInsert);
     }
 }
 

@@ -254,14 +254,19 @@ TEST(ScoreEditorFormTest, PaletteStateComesBackFromTheSong)
     TFormRig rig;
     TSongViewState &state = rig.Song.Song().ViewState;
     // Palette 1 with its last button, then a stored button beyond the grid.
+    // The song comes back placing notes: the palette's button shows once
+    // the palette is chosen again.
     state.SymbolPalette = 1;
     state.SymbolButtons[0] = 16;
     rig.Form.SetSongAndRestoreTools(&rig.Song.Song(), 0, true);
+    EXPECT_EQ(rig.Form.Grid(pgSymbols)->GetCheckedBttn(), -1) << "notes are placed, no symbol";
+    Click(*rig.Form.Grid(pgPalettes), 1);
     EXPECT_EQ(rig.Form.Grid(pgSymbols)->GetCheckedBttn(), 16);
     state.SymbolButtons[0] = 17;
     state.NoteHeadButton = 40;
     state.VoiceButton = 0;
     rig.Form.SetSongAndRestoreTools(&rig.Song.Song(), 0, true);
+    Click(*rig.Form.Grid(pgPalettes), 1);
     EXPECT_EQ(rig.Form.Grid(pgSymbols)->GetCheckedBttn(), 1);
     EXPECT_EQ(rig.Form.Grid(pgNoteHeads)->GetCheckedBttn(), 1);
     EXPECT_EQ(rig.Form.Grid(pgVoices)->GetCheckedBttn(), 1);
@@ -279,6 +284,61 @@ TEST(ScoreEditorFormTest, PaletteStateComesBackFromTheSong)
     EXPECT_EQ(rig.Form.Grid(pgNotes)->GetCheckedBttn(), 11);
     EXPECT_EQ(GetSetting(*ProgramSettings, Setting::SymbolPalette), 5);
     EXPECT_EQ(GetSetting(*ProgramSettings, Setting::LastArticulationButton), 7);
+}
+
+// The palettes that choose what a click places (note values, text kinds,
+// the symbol palettes that place symbols) show exactly one button down, and
+// it is the tool a click uses, however the tool came: a palette page, a
+// button of another palette, a key, the select tool and back, an undo.
+std::string ShownPlacingTools(TScoreEditorForm &form, TScoreEditorBase &view)
+{
+    const int notes = form.Grid(pgNotes)->GetCheckedBttn();
+    const int text = form.Grid(pgText)->GetCheckedBttn();
+    const int symbol = form.Grid(pgSymbols)->GetCheckedBttn();
+    std::string shown = "notes " + std::to_string(notes) + ", text " + std::to_string(text) + ", symbol " +
+                        std::to_string(symbol) + "; mode " + std::to_string(int(view.ScreenWorkMode())) + ", tool " +
+                        std::to_string(int(view.ScreenSubInsertMode()));
+    const bool placesNotes = view.ScreenWorkMode() == swm_InsertMode && view.ScreenSubInsertMode() == sum_Noten;
+    const bool placesText = view.ScreenWorkMode() == swm_TextMode ||
+                            (view.ScreenWorkMode() == swm_InsertMode && view.ScreenSubInsertMode() == sum_FreeTextMode);
+    const bool placesSymbol = view.ScreenWorkMode() == swm_InsertMode && !placesNotes && !placesText;
+    const bool right = (notes > 0) == placesNotes && (!placesNotes || notes == view.NoteValue()) &&
+                       (text > 0) == placesText && (symbol > 0) == placesSymbol;
+    return right ? std::string() : shown;
+}
+
+TEST(ScoreEditorFormTest, ExactlyOnePaletteShowsTheToolAClickPlaces)
+{
+    TFormRig rig;
+    TScoreEditorForm &form = rig.Form;
+    TScorePageView &view = rig.View();
+    constexpr int QuarterButton = 8, ChordsButton = 8, MezzoForteButton = 6;
+    constexpr int ArrangePalette = 1, DynamicsPalette = 2, StaffPalette = 3, LinesPalette = 7;
+    const struct {
+        const char *What;
+        std::function<void()> Act;
+    } steps[] = {
+        {"the quarter note", [&] { Click(*form.Grid(pgNotes), QuarterButton); }},
+        {"the dynamics page", [&] { Click(*form.Grid(pgPalettes), DynamicsPalette); }},
+        {"the staff symbols page", [&] { Click(*form.Grid(pgPalettes), StaffPalette); }},
+        {"the arrangement page", [&] { Click(*form.Grid(pgPalettes), ArrangePalette); }},
+        {"the dynamics page again", [&] { Click(*form.Grid(pgPalettes), DynamicsPalette); }},
+        {"the quarter note again", [&] { Click(*form.Grid(pgNotes), QuarterButton); }},
+        {"the chords", [&] { Click(*form.Grid(pgText), ChordsButton); }},
+        {"mf", [&] { Click(*form.Grid(pgSymbols), MezzoForteButton); }},
+        {"voice 2", [&] { Click(*form.Grid(pgVoices), 2); }},
+        {"the lines page", [&] { Click(*form.Grid(pgPalettes), LinesPalette); }},
+        {"the select tool", [&] { Click(*form.LeftTool()->ScoreEditorTool, 1); }},
+        {"the insert key", [&] { form.ExecuteKeyCommand(TScoreEditorForm::kcInsertMode, false); }},
+        {"the select key", [&] { form.ExecuteKeyCommand(TScoreEditorForm::kcSelectMode, false); }},
+        {"an undo's refresh", [&] { form.RefreshAll(); }},
+        {"the note mode's insert", [&] { Click(*form.Grid(pgNoteMode), 1); }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.What);
+        step.Act();
+        EXPECT_EQ(ShownPlacingTools(form, view), "");
+    }
 }
 
 TEST(ScoreEditorFormTest, KeyCommandsActOnTheView)

@@ -1,0 +1,112 @@
+// The score's page view on the layouts fixture as a new user works it with
+// the mouse: a placement's mark goes at the next insert press, and the
+// palettes show the tool a click uses, however it came.
+
+#include "ScoreSheetGuiTest.h"
+
+#include "controls/C2_ToolBttns.h"
+#include "song/TGraficCollection.h"
+#include "song/TNoteCounterColl.h"
+#include "song/TPart.h"
+
+
+#include <optional>
+#include <string>
+
+namespace score_tools_shown_gui_test {
+
+namespace {
+
+constexpr int QuarterButton = 8;
+constexpr int DynamicsPalette = 2, StaffSymbolsPalette = 3;
+
+// The notes and the symbols of the parts of every track.
+struct TCounts {
+    int Notes = 0;
+    int Symbols = 0;
+    bool operator==(const TCounts &) const = default;
+};
+
+TCounts CountsOf(TTapeSong &song)
+{
+    TCounts counts;
+    for (int t = 1; t <= 64; ++t)
+        if (const TTrackHeader *track = song.Track(t); track && track->PartList)
+            for (const auto &part : *track->PartList) {
+                counts.Notes += part->Notes ? part->Notes->Count() : 0;
+                counts.Symbols += part->Grafics ? part->Grafics->Count() : 0;
+            }
+    return counts;
+}
+
+// Which palette buttons are down: the note value, the text kind, the symbol.
+std::string ShownTools(TScoreEditorForm &form)
+{
+    return "notes " + std::to_string(form.Grid(pgNotes)->GetCheckedBttn()) + ", text " +
+           std::to_string(form.Grid(pgText)->GetCheckedBttn()) + ", symbol " +
+           std::to_string(form.Grid(pgSymbols)->GetCheckedBttn()) + ", insert " +
+           std::to_string(form.Grid(pgNoteMode)->GetCheckedBttn());
+}
+
+class TScoreToolsShown : public TScoreSheetGuiTest {
+protected:
+    void SetUp() override
+    {
+        TScoreSheetGuiTest::SetUp();
+        View = OpenScoreWindow(Form);
+        ASSERT_NE(View, nullptr);
+        Song = SongWindow()->Song();
+    }
+    TScoreEditorForm *Form = nullptr;
+    TScorePageView *View = nullptr;
+    TTapeSong *Song = nullptr;
+};
+
+} // namespace
+
+TEST_F(TScoreToolsShown, AnInsertPressTakesTheLastPlacementsMarkAway)
+{
+    ClickButton(*Form->Grid(pgNotes), QuarterButton);
+    const std::optional<QPoint> first = EmptyPlaceInBar(*View, *Song, 2), second = EmptyPlaceInBar(*View, *Song, 3);
+    ASSERT_TRUE(first && second);
+    QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, *first);
+    ASSERT_EQ(View->MarkedObjects().Count(), 1) << "the placed note is marked";
+    QTest::mousePress(View, Qt::LeftButton, Qt::NoModifier, *second);
+    EXPECT_FALSE(View->MarkedObjects().HasMarks()) << "the press took the mark away";
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("InsertPressUnmarks")).isEmpty());
+    QTest::mouseRelease(View, Qt::LeftButton, Qt::NoModifier, *second);
+    EXPECT_EQ(View->MarkedObjects().Count(), 1) << "the new note is marked";
+}
+
+TEST_F(TScoreToolsShown, TheToolShownIsTheToolAClickUses)
+{
+    const std::optional<QPoint> at = EmptyPlaceInBar(*View, *Song, 2);
+    ASSERT_TRUE(at.has_value());
+    // Through the palette's pages: the dynamics page arms its symbol, and
+    // only that shows.
+    ClickButton(*Form->Grid(pgNotes), QuarterButton);
+    for (const int page : {DynamicsPalette, StaffSymbolsPalette, DynamicsPalette})
+        ClickButton(*Form->Grid(pgPalettes), page);
+    EXPECT_EQ(Form->Grid(pgNotes)->GetCheckedBttn(), -1) << ShownTools(*Form);
+    EXPECT_GE(Form->Grid(pgSymbols)->GetCheckedBttn(), 1) << ShownTools(*Form);
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("DynamicsPageShown")).isEmpty());
+    TCounts before = CountsOf(*Song);
+    QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, *at);
+    TCounts after = CountsOf(*Song);
+    EXPECT_EQ(after.Symbols, before.Symbols + 1) << "the symbol shown is placed";
+    EXPECT_EQ(after.Notes, before.Notes);
+
+    // The quarter again: only it shows, and a click places a note.
+    ClickButton(*Form->Grid(pgNotes), QuarterButton);
+    EXPECT_EQ(Form->Grid(pgNotes)->GetCheckedBttn(), QuarterButton) << ShownTools(*Form);
+    EXPECT_EQ(Form->Grid(pgSymbols)->GetCheckedBttn(), -1) << ShownTools(*Form);
+    before = CountsOf(*Song);
+    const std::optional<QPoint> other = EmptyPlaceInBar(*View, *Song, 3);
+    ASSERT_TRUE(other.has_value());
+    QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, *other);
+    after = CountsOf(*Song);
+    EXPECT_GT(after.Notes, before.Notes) << "the note shown is placed";
+    EXPECT_EQ(after.Symbols, before.Symbols);
+}
+
+} // namespace score_tools_shown_gui_test
