@@ -237,7 +237,7 @@ TEST(SongFilesTest, MidiFileImportsAndSavesAsSongThenComesBackFromTheRecentFiles
         EXPECT_TRUE(rig.W().Session().Engine().EngineIsPlaying());
         rig.W().Button(tbStop)->click();
         EXPECT_FALSE(rig.W().Session().Engine().EngineIsPlaying());
-        // Save: the dialog comes with "MIDI-Song"; the user picks the song format.
+        // Save: the dialog comes with the song type; the user keeps it.
         saved = rig.Path("tune.tsn");
         rig.NextSaveName = Q(rig.Path("tune"));
         rig.W().ChooseSaveFile = [&rig](const QString&, const QString&, int& kind) {
@@ -247,7 +247,7 @@ TEST(SongFilesTest, MidiFileImportsAndSavesAsSongThenComesBackFromTheRecentFiles
         };
         song->Modified = true;
         EXPECT_TRUE(rig.W().SaveSong(song));
-        EXPECT_EQ(rig.LastSaveKind, 2);
+        EXPECT_EQ(rig.LastSaveKind, 1);
         EXPECT_TRUE(QFileInfo::exists(Q(saved)));
         EXPECT_EQ(song->SongName, saved);
         EXPECT_FALSE(song->Modified);
@@ -582,7 +582,7 @@ TEST(SongFilesTest, ExportAsMidiLeavesASongsOwnChangesUnsaved)
     EXPECT_EQ(rig.LastSaveKind, 2);
     EXPECT_EQ(exported, rig.Path("own export.mid"));
     EXPECT_TRUE(QFileInfo::exists(Q(exported)));
-    EXPECT_EQ(RecentFiles->GetNewestFileName(), exported);
+    EXPECT_NE(RecentFiles->GetNewestFileName(), exported) << "an export is a copy, not the song";
     // The song is still the song file, with its changes unsaved.
     EXPECT_EQ(song->SongName, path);
     EXPECT_TRUE(song->Modified);
@@ -622,8 +622,9 @@ TTapeSong* OpenEditedMidiSong(TSongRig& rig)
 
 TEST(SongFilesTest, ASongFromAMidiFileIsWrittenAsTheTypedExtensionSays)
 {
-    // Save of an imported song comes with "MIDI-Song" chosen; the name the
-    // user types decides, and the song is written where it was asked.
+    // Save of an imported song comes with the song type chosen; the name the
+    // user types decides, and the song is written where it was asked: a
+    // MIDI file only under a MIDI name.
     struct Case {
         const char* Typed;
         const char* Written;
@@ -631,7 +632,7 @@ TEST(SongFilesTest, ASongFromAMidiFileIsWrittenAsTheTypedExtensionSays)
     };
     const Case cases[] = {
         {"as song.tsn", "as song.tsn", false},    {"SHOUTED.TSN", "SHOUTED.TSN", false},
-        {"two.mid.tsn", "two.mid.tsn", false},    {"plain", "plain.mid", true},
+        {"two.mid.tsn", "two.mid.tsn", false},    {"plain", "plain.tsn", false},
         {"other.mid", "other.mid", true},
     };
     for (const Case& c : cases) {
@@ -645,7 +646,7 @@ TEST(SongFilesTest, ASongFromAMidiFileIsWrittenAsTheTypedExtensionSays)
         };
         rig.NextSaveName = Q(rig.Path(c.Typed));
         EXPECT_TRUE(rig.W().SaveSong(song));
-        EXPECT_EQ(rig.LastSaveKind, 2);
+        EXPECT_EQ(rig.LastSaveKind, 1);
         const std::string written = rig.Path(c.Written);
         ASSERT_TRUE(QFileInfo::exists(Q(written)));
         EXPECT_EQ(Head(written) == "MThd", c.Midi);
@@ -742,7 +743,7 @@ TEST(SongFilesTest, FileOpenLeavesTheDialogsFolderForTheMidiExport)
     rig.W().ExportMIDIClick();
     EXPECT_EQ(exportStartedIn.toStdString(), browsed);
     EXPECT_TRUE(QFileInfo::exists(Q(exported)));
-    EXPECT_EQ(RecentFiles->GetNewestFileName(), exported);
+    EXPECT_NE(RecentFiles->GetNewestFileName(), exported);
 }
 
 } // namespace song_files_test

@@ -203,11 +203,17 @@ TEST(NotesPage, ClampsScalesAndTheAsymmetricMappings)
     r.Work.Section->NotSize = 2.0;
     page.LoadFromArrangement(r.Work);
     EXPECT_EQ(page.NoteScroll->value(), 100);
-    // A cleared field, or one holding a lone minus, waits for the number.
-    for (auto [typed, shown] : {std::pair{"99", "9"}, {"0", "1"}, {"12", "12"}, {"", ""}, {"-", "-"}}) {
-        page.BarPerLinie->setText(QLatin1String(typed));
+    // What was put in stays as it is until the field is left; then the
+    // nearest valid value shows (1..40).
+    const struct {
+        const char *Typed, *Left;
+    } barsPerLine[] = {{"99", "40"}, {"0", "1"}, {"07", "7"}, {"12", "12"}, {"", "1"}, {"-", "1"}};
+    for (const auto &c : barsPerLine) {
+        page.BarPerLinie->setText(QLatin1String(c.Typed));
         page.BarPerLinieChange();
-        EXPECT_EQ(page.BarPerLinie->text(), QLatin1String(shown)) << typed;
+        EXPECT_EQ(page.BarPerLinie->text(), QLatin1String(c.Typed)) << c.Typed;
+        emit page.BarPerLinie->editingFinished();
+        EXPECT_EQ(page.BarPerLinie->text(), QLatin1String(c.Left)) << c.Typed;
     }
     for (auto [index, scale] : {std::pair{3, 104}, {8, 53}}) {
         page.RastralComboBox->setCurrentIndex(index);
@@ -518,14 +524,15 @@ TEST(TrackOptionsPage, StoresTheStaffItLeavesAndClampsSpacings)
     page.SetupTexts();
     page.LoadFromArrangement(r.Work);
     page.SpurnameEdit->setText(QStringLiteral("First"));
-    // The leading digits that fit stay (0..500).
+    // A whole number put in stays as it is; the staff takes the nearest
+    // valid value (0..500).
     page.Spacings[0]->setText(QStringLiteral("700"));
     page.SpacingChange(0);
-    EXPECT_EQ(page.Spacings[0]->text(), QStringLiteral("70"));
+    EXPECT_EQ(page.Spacings[0]->text(), QStringLiteral("700"));
     const std::string second = r.Work.Staff(1)->TrackTitle;
     page.TrackListBox->setCurrentRow(1);
     EXPECT_EQ(r.Work.Staff(0)->TrackTitle, "First");
-    EXPECT_EQ(r.Work.Staff(0)->yFirst, 70);
+    EXPECT_EQ(r.Work.Staff(0)->yFirst, 500);
     EXPECT_EQ(r.Work.Staff(1)->TrackTitle, second);
     page.vonLetzterCheck->click();
     EXPECT_TRUE(r.Work.Staff(0)->ToNext);
