@@ -14,7 +14,6 @@
 #include "scorelayout/TPrintTrackObject.h"
 #include "shell/TSongForm.h"
 #include "scorelayout/TScoreData.h"
-#include "shell/TSongForm.h"
 #include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
 #include "song/TTonartListe.h"
