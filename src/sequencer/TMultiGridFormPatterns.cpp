@@ -3,7 +3,6 @@
 #include "sequencer/TMultiGridForm.h"
 #include "sequencer/TMultiGrid.h"
 
-
 #include "controls/C2_ComboBox.h"
 #include "controls/C2_Containers.h"
 #include "controls/C2_PushButtons.h"
