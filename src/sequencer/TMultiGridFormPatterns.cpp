@@ -1,6 +1,7 @@
 // The style maker's pattern panel of the grid editor window.
 
 #include "sequencer/TMultiGridForm.h"
+#include "sequencer/TMultiGrid.h"
 
 #include "controls/C2_ComboBox.h"
 #include "controls/C2_Containers.h"
