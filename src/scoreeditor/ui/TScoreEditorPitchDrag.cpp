@@ -9,6 +9,8 @@
 
 #include "scoreeditor/ui/TScoreEditorBase.h"
 
+#include "drawing/StaffPosition.h"
+
 #include "scorelayout/TNoteItem.h"
 #include "scorelayout/THarmonicaLayout.h"
 #include "song/TAttributeList.h"
