@@ -36,7 +36,7 @@ const char *const NoteMarks[] = {"1.", "1",  "2.", "2³",  "2",   "4.", "4³", "
                                  "8.", "8³", "8",  "16.", "16³", "16", "32"};
 const char *const HeadMarks[] = {"\u25CF", "\u25CB", "\u2715", "\u25C6", "\u25A0", "\u25B2",
                                  "/",      "\u25B3", "\u25A1", "\u25C7", "\u2022", "\u25CF|"};
-const char *const VoiceMarks[] = {"V1", "V2", "V3", "V4", "\u2191", "\u2193", "A"};
+const char *const VoiceMarks[] = {"V1", "V2", "V3", "V4", "V5", "\u21C5", "T+"};
 const char *const AttributeMarks[] = {"\u266F", "\u266D", "\u266E", "x",      "\u266D\u266D", "\u2040", "\u2225",
                                       "\u2261", "gr",     "cue",    "\u21C4", "\u2205",       "\u2195", "3"};
 const char *const TextMarks[] = {"K", "L1", "L2", "L3", "L4", "L5", "T", "C", "\u266F\u266D"};
@@ -71,11 +71,15 @@ void DrawFitted(QPainter &p, const QRectF &cell, const QString &text, const QFon
     p.restore();
 }
 
-void DrawMark(QPainter &p, int col, int row, const char *mark)
+QRectF Cell(int col, int row) { return QRectF(col * W, row * H, W, H); }
+
+void DrawMarkIn(QPainter &p, const QRectF &cell, const char *mark)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
-    DrawFitted(p, QRectF(col * W, row * H, W, H), QString::fromUtf8(mark), font);
+    DrawFitted(p, cell, QString::fromUtf8(mark), font);
 }
+
+void DrawMark(QPainter &p, int col, int row, const char *mark) { DrawMarkIn(p, Cell(col, row), mark); }
 
 void DrawGlyph(QPainter &p, int col, int row, int code, const char *family)
 {
@@ -140,7 +144,7 @@ TGlyphContext PaletteGlyphContext()
 }
 
 // The symbol as the score draws it, its ink centred in the cell.
-void DrawScoreSymbolCell(QPainter &p, int col, int row, const TPaletteSymbol &symbol)
+void DrawScoreSymbolIn(QPainter &p, const QRectF &cell, const TPaletteSymbol &symbol)
 {
     static const TGlyphContext context = PaletteGlyphContext();
     TQorBitmap bitmap(DrawnSize, DrawnSize, RGBColor(Transparent.red(), Transparent.green(), Transparent.blue()));
@@ -150,12 +154,37 @@ void DrawScoreSymbolCell(QPainter &p, int col, int row, const TPaletteSymbol &sy
     const QRect ink = InkRect(image);
     if (ink.isEmpty())
         return;
-    const QRectF cell(col * W, row * H, W, H);
     const qreal scale =
         std::min({(cell.width() - 6) / ink.width(), (cell.height() - 6) / ink.height(), LargestDrawnScale});
     QRectF target(0, 0, ink.width() * scale, ink.height() * scale);
     target.moveCenter(cell.center());
     p.drawImage(target, image, ink);
+}
+
+void DrawScoreSymbolCell(QPainter &p, int col, int row, const TPaletteSymbol &symbol)
+{
+    DrawScoreSymbolIn(p, Cell(col, row), symbol);
+}
+
+// The score draws one bar-repeat sign for the sign, the sign of a following
+// bar and the fill up to a bar: the last two show a mark of their own at
+// the sign's left.
+const char *BarRepeatMark(int code)
+{
+    switch (code) {
+    case scBarRepeatFilled: return "+";
+    case scBarRepeatFill: return "\u2192";
+    default: return nullptr;
+    }
+}
+
+void DrawBarRepeatCell(QPainter &p, int col, int row, int code, const char *mark)
+{
+    const QRectF cell = Cell(col, row);
+    const qreal markWidth = cell.width() * 0.4;
+    DrawMarkIn(p, QRectF(cell.left() + 1, cell.top(), markWidth, cell.height()), mark);
+    DrawScoreSymbolIn(p, QRectF(cell.left() + markWidth - 2, cell.top(), cell.width() - markWidth + 2, cell.height()),
+                      {code, 0, 0});
 }
 
 // The tremolo's strokes, one to four.
@@ -200,6 +229,10 @@ void DrawSymbolCell(QPainter &p, int palette, int button)
     default: break;
     }
     const int code = SymbolPaletteCode(palette, button);
+    if (const char *mark = BarRepeatMark(code)) {
+        DrawBarRepeatCell(p, col, row, code, mark);
+        return;
+    }
     const bool vertical = code >= scArrowLine && code <= scBracketLeft;
     DrawScoreSymbolCell(p, col, row, {code, 0, vertical ? VerticalSymbolLength : 0});
 }
