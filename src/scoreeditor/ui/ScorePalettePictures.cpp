@@ -15,6 +15,8 @@
 #include <QPixmapCache>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -51,16 +53,19 @@ QPixmap NewPicture(int w, int h, qreal dpr, const QColor &fill)
     return pm;
 }
 
+// The room a picture leaves free around its ink: a whole cell's, and that
+// of the two parts of a cell that shows a sign and its mark.
+constexpr qreal CellPad = 6, PartPad = 1;
+
 // The text scaled into the cell, centred on its ink.
-void DrawFitted(QPainter &p, const QRectF &cell, const QString &text, const QFont &base)
+void DrawFitted(QPainter &p, const QRectF &cell, const QString &text, const QFont &base, qreal pad = CellPad)
 {
     QFont font = base;
     font.setPixelSize(40);
     const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
     if (ink.width() <= 0 || ink.height() <= 0)
         return;
-    const qreal room = cell.height() - 6;
-    const qreal scale = std::min({(cell.width() - 6) / ink.width(), room / ink.height(), 0.6});
+    const qreal scale = std::min({(cell.width() - pad) / ink.width(), (cell.height() - pad) / ink.height(), 0.6});
     QPainterPath path;
     path.addText(0, 0, font, text);
     p.save();
@@ -73,10 +78,10 @@ void DrawFitted(QPainter &p, const QRectF &cell, const QString &text, const QFon
 
 QRectF Cell(int col, int row) { return QRectF(col * W, row * H, W, H); }
 
-void DrawMarkIn(QPainter &p, const QRectF &cell, const char *mark)
+void DrawMarkIn(QPainter &p, const QRectF &cell, const char *mark, qreal pad = CellPad)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
-    DrawFitted(p, cell, QString::fromUtf8(mark), font);
+    DrawFitted(p, cell, QString::fromUtf8(mark), font, pad);
 }
 
 void DrawMark(QPainter &p, int col, int row, const char *mark) { DrawMarkIn(p, Cell(col, row), mark); }
@@ -107,7 +112,9 @@ constexpr int LastMarkArticulation = 17, LastStrokeArticulation = 21;
 constexpr int FirstStrokeArticulation = 18;
 constexpr uint32_t FirstBassPattern = 112;
 constexpr int VerticalSymbolLength = 60;
-const char *const NoMarkMark = "\u2205";
+// The two buttons that take marks off tell which marks.
+const char *const NoArticulationMark = "\u2205>";
+const char *const NoOrnamentMark = "\u2205~";
 const char *const OtherSideMark = "\u21C5";
 
 // A symbol is drawn by the score's routines on a bitmap this large, on the
@@ -144,7 +151,7 @@ TGlyphContext PaletteGlyphContext()
 }
 
 // The symbol as the score draws it, its ink centred in the cell.
-void DrawScoreSymbolIn(QPainter &p, const QRectF &cell, const TPaletteSymbol &symbol)
+void DrawScoreSymbolIn(QPainter &p, const QRectF &cell, const TPaletteSymbol &symbol, qreal pad = CellPad)
 {
     static const TGlyphContext context = PaletteGlyphContext();
     TQorBitmap bitmap(DrawnSize, DrawnSize, RGBColor(Transparent.red(), Transparent.green(), Transparent.blue()));
@@ -155,7 +162,7 @@ void DrawScoreSymbolIn(QPainter &p, const QRectF &cell, const TPaletteSymbol &sy
     if (ink.isEmpty())
         return;
     const qreal scale =
-        std::min({(cell.width() - 6) / ink.width(), (cell.height() - 6) / ink.height(), LargestDrawnScale});
+        std::min({(cell.width() - pad) / ink.width(), (cell.height() - pad) / ink.height(), LargestDrawnScale});
     QRectF target(0, 0, ink.width() * scale, ink.height() * scale);
     target.moveCenter(cell.center());
     p.drawImage(target, image, ink);
@@ -166,25 +173,63 @@ void DrawScoreSymbolCell(QPainter &p, int col, int row, const TPaletteSymbol &sy
     DrawScoreSymbolIn(p, Cell(col, row), symbol);
 }
 
-// The score draws one bar-repeat sign for the sign, the sign of a following
-// bar and the fill up to a bar: the last two show a mark of their own at
-// the sign's left.
-const char *BarRepeatMark(int code)
+// Symbols the score draws alike show a mark of their own beside the
+// score's sign: the bar-repeat sign of a following bar and the fill up to a
+// bar, a bend that is released, the octave line against the bare ottava,
+// the trill line against the trill, the harmonic sign over its note
+// against the fingering palette's circle.
+enum TMarkSide { msLeft, msRight, msBelow };
+
+struct TSymbolMark {
+    int Code;
+    const char *Mark;
+    TMarkSide Side;
+};
+constexpr int FirstBendRelease = 205, LastBendRelease = 209, OctaveLine = 186, TrillLine = 188, Harmonic = 80;
+const char *const ReleaseMark = "\u2193";
+const char *const HeadMark = "\u25CF";
+
+std::optional<TSymbolMark> SymbolMarkOf(int code)
 {
     switch (code) {
-    case scBarRepeatFilled: return "+";
-    case scBarRepeatFill: return "\u2192";
-    default: return nullptr;
+    case scBarRepeatFilled: return TSymbolMark{code, "+", msLeft};
+    case scBarRepeatFill: return TSymbolMark{code, "\u2192", msLeft};
+    case OctaveLine: return TSymbolMark{code, "\u2504", msRight};
+    case TrillLine: return TSymbolMark{code, "\u223F", msRight};
+    case Harmonic: return TSymbolMark{code, HeadMark, msBelow};
+    default: break;
     }
+    if (code >= FirstBendRelease && code <= LastBendRelease)
+        return TSymbolMark{code, ReleaseMark, msRight};
+    return std::nullopt;
 }
 
-void DrawBarRepeatCell(QPainter &p, int col, int row, int code, const char *mark)
+// The mark takes this share of the cell, the sign the rest; both keep clear
+// of the button's frame.
+constexpr qreal MarkShare = 0.45, PartInset = 2;
+
+void DrawMarkedCell(QPainter &p, const QRectF &whole, const char *mark, TMarkSide side,
+                    const std::function<void(const QRectF &)> &drawSign)
 {
-    const QRectF cell = Cell(col, row);
-    const qreal markWidth = cell.width() * 0.4;
-    DrawMarkIn(p, QRectF(cell.left() + 1, cell.top(), markWidth, cell.height()), mark);
-    DrawScoreSymbolIn(p, QRectF(cell.left() + markWidth - 2, cell.top(), cell.width() - markWidth + 2, cell.height()),
-                      {code, 0, 0});
+    QRectF cell = whole.adjusted(PartInset, PartInset, -PartInset, -PartInset), markCell = cell;
+    if (side == msBelow) {
+        markCell.setTop(cell.bottom() - cell.height() * MarkShare);
+        cell.setBottom(markCell.top());
+    } else if (side == msRight) {
+        markCell.setLeft(cell.right() - cell.width() * MarkShare);
+        cell.setRight(markCell.left());
+    } else {
+        markCell.setRight(cell.left() + cell.width() * MarkShare);
+        cell.setLeft(markCell.right());
+    }
+    DrawMarkIn(p, markCell, mark, PartPad);
+    drawSign(cell);
+}
+
+void DrawSymbolMarkCell(QPainter &p, int col, int row, const TSymbolMark &mark)
+{
+    DrawMarkedCell(p, Cell(col, row), mark.Mark, mark.Side,
+                   [&](const QRectF &sign) { DrawScoreSymbolIn(p, sign, {mark.Code, 0, 0}, PartPad); });
 }
 
 // The tremolo's strokes, one to four.
@@ -196,7 +241,7 @@ void DrawStrokesCell(QPainter &p, int col, int row, int strokes)
 void DrawArticulationCell(QPainter &p, int col, int row, int button)
 {
     if (button < FirstArticulationButton) {
-        DrawMark(p, col, row, button == 1 ? NoMarkMark : OtherSideMark);
+        DrawMark(p, col, row, button == 1 ? NoArticulationMark : OtherSideMark);
         return;
     }
     const int articulation = button - FirstArticulationButton + 1;
@@ -208,13 +253,23 @@ void DrawArticulationCell(QPainter &p, int col, int row, int button)
         DrawGlyph(p, col, row, NoteGlyph::StemTremolo, NoteFontFamily);
 }
 
-// Button n places ornament n - 1; the first takes the ornament off.
+// Button n places ornament n - 1; the first takes the ornament off.  The
+// same sign goes before or after the note: a note head shows which.
 void DrawVorCell(QPainter &p, int col, int row, int button)
 {
-    if (const int glyph = OrnamentGlyph(button - 1))
+    const int ornament = button - 1;
+    const int glyph = OrnamentGlyph(ornament);
+    if (!glyph) {
+        DrawMark(p, col, row, NoOrnamentMark);
+        return;
+    }
+    if (!OrnamentHasTwin(ornament)) {
         DrawGlyph(p, col, row, glyph, NoteFontFamily);
-    else
-        DrawMark(p, col, row, NoMarkMark);
+        return;
+    }
+    DrawMarkedCell(p, Cell(col, row), HeadMark, OrnamentAfterNote(ornament) ? msLeft : msRight, [&](const QRectF &sign) {
+        DrawFitted(p, sign, QString(QChar(glyph)), QFont(QString::fromLatin1(NoteFontFamily)), PartPad);
+    });
 }
 
 void DrawSymbolCell(QPainter &p, int palette, int button)
@@ -229,8 +284,8 @@ void DrawSymbolCell(QPainter &p, int palette, int button)
     default: break;
     }
     const int code = SymbolPaletteCode(palette, button);
-    if (const char *mark = BarRepeatMark(code)) {
-        DrawBarRepeatCell(p, col, row, code, mark);
+    if (const std::optional<TSymbolMark> mark = SymbolMarkOf(code)) {
+        DrawSymbolMarkCell(p, col, row, *mark);
         return;
     }
     const bool vertical = code >= scArrowLine && code <= scBracketLeft;
