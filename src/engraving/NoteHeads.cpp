@@ -481,10 +481,7 @@ int OrnamentGlyph(int ornament)
     return ornament >= 1 && ornament < int(std::size(OrnamentPlaces)) ? OrnamentPlaces[ornament].Glyph : 0;
 }
 
-bool OrnamentAfterNote(int ornament)
-{
-    return OrnamentGlyph(ornament) != 0 && OrnamentPlaces[ornament].After;
-}
+bool OrnamentAfterNote(int ornament) { return OrnamentGlyph(ornament) != 0 && OrnamentPlaces[ornament].After; }
 
 bool OrnamentHasTwin(int ornament)
 {

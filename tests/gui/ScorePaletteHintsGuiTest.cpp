@@ -96,8 +96,10 @@ std::optional<TNoteKind> NoteKindOf(int32_t length, int32_t quarter)
     return std::nullopt;
 }
 
-const std::map<int, TWords> NoteLengthWords{{1, {"ganze", "whole"}},      {2, {"halbe", "half"}},
-                                            {4, {"viertel", "quarter"}},  {8, {"achtel", "eighth"}},
+const std::map<int, TWords> NoteLengthWords{{1, {"ganze", "whole"}},
+                                            {2, {"halbe", "half"}},
+                                            {4, {"viertel", "quarter"}},
+                                            {8, {"achtel", "eighth"}},
                                             {16, {"sechzehntel", "sixteenth"}},
                                             {32, {"zweiunddreißigstel", "thirty-second"}}};
 constexpr TWords DottedWords{"punktiert", "dotted"}, TripletWords{"triole", "triplet"};
@@ -135,9 +137,8 @@ TDialogAnswer Note(TOpened &opened)
 {
     return [&opened](QWidget *dialog) {
         if (auto *options = qobject_cast<TScoreOptionsDlg *>(dialog)) {
-            opened = {QStringLiteral("options"), options->PageListBox->currentItem()
-                                                     ? options->PageListBox->currentItem()->text()
-                                                     : QString()};
+            opened = {QStringLiteral("options"),
+                      options->PageListBox->currentItem() ? options->PageListBox->currentItem()->text() : QString()};
         } else if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
             opened = {QStringLiteral("file"), files->selectedNameFilter()};
         } else if (qobject_cast<TGitiDlg *>(dialog)) {
@@ -207,8 +208,10 @@ protected:
     {
         // Voices 1-5 by the voice the view gives new notes; the last two act
         // on the marked notes only.
-        const std::map<int, TWords> voices{{0, {"Stimme 1", "Voice 1"}}, {1, {"Stimme 2", "Voice 2"}},
-                                           {9, {"Stimme 3", "Voice 3"}}, {2, {"Stimme 4", "Voice 4"}},
+        const std::map<int, TWords> voices{{0, {"Stimme 1", "Voice 1"}},
+                                           {1, {"Stimme 2", "Voice 2"}},
+                                           {9, {"Stimme 3", "Voice 3"}},
+                                           {2, {"Stimme 4", "Voice 4"}},
                                            {3, {"Stimme 5", "Voice 5"}}};
         TC2_MultiToolBttn &voiceGrid = *form.Grid(pgVoices);
         for (int n = 1; n <= voiceGrid.nBttn(); ++n) {

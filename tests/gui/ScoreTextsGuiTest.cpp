@@ -184,7 +184,8 @@ TEST_F(TScoreTextsGuiTest, SyllablesClickedUnderABarGoOntoItsNotesAndClicksPastT
     const QRect paper = view->PageRect();
     for (int i = 0; i < 200; ++i)
         QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
-                          i % 2 ? QPoint(paper.right() - 2, paper.bottom() - 2) : QPoint(paper.right() + 20, paper.center().y()));
+                          i % 2 ? QPoint(paper.right() - 2, paper.bottom() - 2)
+                                : QPoint(paper.right() + 20, paper.center().y()));
     EXPECT_EQ(CountLyrics(song, "s0 "), lyricsBefore) << "a syllable placed past the song's end";
     EXPECT_EQ(view->CurrentSyllable(), "s0 ") << "the syllable waits for a staff";
     EXPECT_EQ(view->ScreenWorkMode(), swm_TextMode);

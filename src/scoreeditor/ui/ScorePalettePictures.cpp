@@ -228,8 +228,9 @@ void DrawMarkedCell(QPainter &p, const QRectF &whole, const char *mark, TMarkSid
 
 void DrawSymbolMarkCell(QPainter &p, int col, int row, const TSymbolMark &mark)
 {
-    DrawMarkedCell(p, Cell(col, row), mark.Mark, mark.Side,
-                   [&](const QRectF &sign) { DrawScoreSymbolIn(p, sign, {mark.Code, 0, 0}, PartPad); });
+    DrawMarkedCell(p, Cell(col, row), mark.Mark, mark.Side, [&](const QRectF &sign) {
+        DrawScoreSymbolIn(p, sign, {mark.Code, 0, 0}, PartPad);
+    });
 }
 
 // The tremolo's strokes, one to four.
@@ -267,9 +268,10 @@ void DrawVorCell(QPainter &p, int col, int row, int button)
         DrawGlyph(p, col, row, glyph, NoteFontFamily);
         return;
     }
-    DrawMarkedCell(p, Cell(col, row), HeadMark, OrnamentAfterNote(ornament) ? msLeft : msRight, [&](const QRectF &sign) {
-        DrawFitted(p, sign, QString(QChar(glyph)), QFont(QString::fromLatin1(NoteFontFamily)), PartPad);
-    });
+    DrawMarkedCell(p, Cell(col, row), HeadMark, OrnamentAfterNote(ornament) ? msLeft : msRight,
+                   [&](const QRectF &sign) {
+                       DrawFitted(p, sign, QString(QChar(glyph)), QFont(QString::fromLatin1(NoteFontFamily)), PartPad);
+                   });
 }
 
 void DrawSymbolCell(QPainter &p, int palette, int button)
