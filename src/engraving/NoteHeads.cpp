@@ -480,3 +480,14 @@ int OrnamentGlyph(int ornament)
 {
     return ornament >= 1 && ornament < int(std::size(OrnamentPlaces)) ? OrnamentPlaces[ornament].Glyph : 0;
 }
+
+bool OrnamentAfterNote(int ornament) { return OrnamentGlyph(ornament) != 0 && OrnamentPlaces[ornament].After; }
+
+bool OrnamentHasTwin(int ornament)
+{
+    const int glyph = OrnamentGlyph(ornament);
+    for (int other = 1; glyph && other < int(std::size(OrnamentPlaces)); ++other)
+        if (other != ornament && OrnamentPlaces[other].Glyph == glyph)
+            return true;
+    return false;
+}

@@ -59,6 +59,10 @@ THeadClass HeadClassOf(int elementKind);
 int DotCountOf(int elementKind);
 // The glyph of the note font ornament n (1-23) is drawn with; 0 for none.
 int OrnamentGlyph(int ornament);
+// Whether the ornament stands after its note, and whether another ornament
+// draws the same sign on the note's other side.
+bool OrnamentAfterNote(int ornament);
+bool OrnamentHasTwin(int ornament);
 
 // The glyph of a head type (0: the value glyph); head type 11 keeps the
 // value glyph when keepValueForNoHead is set (a head shifted right).

@@ -298,6 +298,10 @@ void DrawPaletteSymbol(TQOR_Canvas& c, const TGlyphContext& g, double zoom, cons
         place.BracketHeight = at(-40);
         place.BracketLength = at(80);
         DrawBarSymbol(c, g, place, false, QStringLiteral("Times New Roman"), zoom, Ink, 0, p.Code);
+        // These add their stroke beside the bar's own line, which the bar
+        // draws: without it a double bar would show as a single line.
+        if (p.Code == scDoubleBar || p.Code == scMarkedBar)
+            DrawBarLine(c, place.X, place.Top, RoundHalfEven(g.BarLW * zoom), Ink, place.Bottom);
     } else if (IsFingeringCode(p.Code) && p.Code != 119 && p.Code != 120) {
         s.yPos = FingeringHeight;
         DrawFingeringSymbol(c, g, s, QStringLiteral("Times New Roman"), 0, 24, at(x), at(y), zoom, false, Ink);

@@ -265,6 +265,8 @@ const auto* const GuiEnvironment = ::testing::AddGlobalTestEnvironment(new TGuiE
 
 void AnswerNextDialog(TDialogAnswer answer) { Watcher().Queue(std::move(answer)); }
 
+void ForgetDialogAnswers() { Watcher().DropAnswers(); }
+
 void ClickButton(QAbstractButton* button)
 {
     if (!button) {

@@ -61,6 +61,8 @@ using TDialogAnswer = std::function<void(QWidget* dialog)>;
 
 // Queues an answer: the next modal dialog that shows without one gets it.
 void AnswerNextDialog(TDialogAnswer answer);
+// Forgets the queued answers, after a step that may or may not open a dialog.
+void ForgetDialogAnswers();
 // The button with this text (without '&'); fails the test and closes the
 // dialog when there is none, or it is hidden or disabled.
 TDialogAnswer PressButton(const QString& text);

@@ -11,6 +11,7 @@
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScorePageView.h"
+#include "shell/TSongForm.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "shell/TSongForm.h"
 #include "scorelayout/TScoreData.h"

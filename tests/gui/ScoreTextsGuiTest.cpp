@@ -21,6 +21,7 @@
 #include "scoreeditor/ui/TScoreOption_Transp_Frame.h"
 #include "scoreeditor/ui/TScoreOptionsDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
+#include "scoreeditor/ui/TScoreTextToolDlg.h"
 #include "scorelayout/TBarInfoObject.h"
 #include "scorelayout/TMarkedList.h"
 #include "scorelayout/TMarkedObjBase.h"
@@ -119,6 +120,75 @@ TEST_F(TScoreTextsGuiTest, ALyricPlacedFromTheTextPaletteIsEditedInPlaceAndBothS
     EXPECT_EQ(CountLyrics(song, "Hey-"), 0);
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_EQ(CountLyrics(song, "Hal-"), 0) << "the placed syllable undone";
+}
+
+// A new user's verse: "L1", the words typed into the lyrics tool and taken,
+// then clicks under a bar of the first line's top staff, where its lyrics
+// are written: the syllables go onto that bar's notes, one after the other.
+// Then a text of 200 syllables and clicks past the song's end: nothing is
+// placed there and the syllable waits.
+TEST_F(TScoreTextsGuiTest, SyllablesClickedUnderABarGoOntoItsNotesAndClicksPastTheEndPlaceNothing)
+{
+    TScoreEditorForm *form = nullptr;
+    TScorePageView *view = OpenScoreWindow(form);
+    ASSERT_NE(view, nullptr);
+    TTapeSong &song = *SongWindow()->Song();
+    ClickButton(*form->Grid(pgText), FirstVerseButton);
+    ASSERT_TRUE(WaitFor([&] { return form->TextTool() && form->TextTool()->isVisible(); }));
+    TScoreTextToolDlg &tool = *form->TextTool();
+    tool.TextMemo->setPlainText(QStringLiteral("la li lu le lo"));
+    ClickButton(tool.TakeTextBtn);
+    ASSERT_EQ(view->CurrentSyllable(), "la ");
+
+    const TPageObject &page = *view->Core()->ScoreData()->CurrentPage;
+    ASSERT_GE(page.Lines->Count(), 2);
+    const TPageLineObject &line = *page.Lines->Items(0);
+    const TPageLineTrackObject &staff = *line.Staves.First();
+    const TBarInfoObject &bar = *line.BarInfos->Items(std::min(1, line.BarInfos->Count() - 1));
+    const TTrackHeader *track = song.Track(staff.Track);
+    ASSERT_NE(track, nullptr);
+    const double zoom = view->NoteSizeZoom();
+    const int32_t under = staff.FirstLine + RoundHalfEven(120 * zoom);
+    // A bar's x runs from its line's left; the staff's rows grow with the note size.
+    const auto xAt = [&](double share) {
+        return line.Left + bar.BarRect.Left + RoundHalfEven(share * (bar.BarRect.Right - bar.BarRect.Left));
+    };
+    // The clicks lay the line out again: its records go, the pixels stay.
+    const int32_t barStart = bar.StartTick, barEnd = bar.StartTick + bar.Length;
+    const QPoint first = PixelOf(*view, {xAt(0.25), under}), second = PixelOf(*view, {xAt(0.8), under});
+    for (const QPoint &at : {first, second})
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreLyricsUnderABar")).isEmpty());
+    std::vector<int32_t> ticks;
+    for (const auto &part : *track->PartList)
+        if (part->Lyrics)
+            for (const auto &lyric : *part->Lyrics)
+                if (lyric->Verse == 1 && (lyric->Text == "la " || lyric->Text == "li "))
+                    ticks.push_back(lyric->Tick + part->PartStart);
+    ASSERT_EQ(ticks.size(), 2u) << "the syllables are not on the clicked staff";
+    for (int32_t tick : ticks) {
+        EXPECT_GE(tick, barStart) << "a syllable left the clicked bar";
+        EXPECT_LT(tick, barEnd) << "a syllable left the clicked bar";
+    }
+    EXPECT_NE(ticks[0], ticks[1]) << "both syllables on one note";
+    EXPECT_EQ(view->CurrentSyllable(), "lu ");
+
+    // 200 syllables, clicked past the last line and past the page's right.
+    QString many;
+    for (int i = 0; i < 200; ++i)
+        many += QStringLiteral("s%1 ").arg(i);
+    tool.TextMemo->setPlainText(many);
+    ClickButton(tool.TakeTextBtn);
+    ASSERT_EQ(view->CurrentSyllable(), "s0 ");
+    const int lyricsBefore = CountLyrics(song, "s0 ");
+    const QRect paper = view->PageRect();
+    for (int i = 0; i < 200; ++i)
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                          i % 2 ? QPoint(paper.right() - 2, paper.bottom() - 2)
+                                : QPoint(paper.right() + 20, paper.center().y()));
+    EXPECT_EQ(CountLyrics(song, "s0 "), lyricsBefore) << "a syllable placed past the song's end";
+    EXPECT_EQ(view->CurrentSyllable(), "s0 ") << "the syllable waits for a staff";
+    EXPECT_EQ(view->ScreenWorkMode(), swm_TextMode);
 }
 
 // The text palette's free text: a click above the melody staff opens the

@@ -15,6 +15,8 @@
 #include <QPixmapCache>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -36,7 +38,7 @@ const char *const NoteMarks[] = {"1.", "1",  "2.", "2³",  "2",   "4.", "4³", "
                                  "8.", "8³", "8",  "16.", "16³", "16", "32"};
 const char *const HeadMarks[] = {"\u25CF", "\u25CB", "\u2715", "\u25C6", "\u25A0", "\u25B2",
                                  "/",      "\u25B3", "\u25A1", "\u25C7", "\u2022", "\u25CF|"};
-const char *const VoiceMarks[] = {"V1", "V2", "V3", "V4", "\u2191", "\u2193", "A"};
+const char *const VoiceMarks[] = {"V1", "V2", "V3", "V4", "V5", "\u21C5", "T+"};
 const char *const AttributeMarks[] = {"\u266F", "\u266D", "\u266E", "x",      "\u266D\u266D", "\u2040", "\u2225",
                                       "\u2261", "gr",     "cue",    "\u21C4", "\u2205",       "\u2195", "3"};
 const char *const TextMarks[] = {"K", "L1", "L2", "L3", "L4", "L5", "T", "C", "\u266F\u266D"};
@@ -51,16 +53,19 @@ QPixmap NewPicture(int w, int h, qreal dpr, const QColor &fill)
     return pm;
 }
 
+// The room a picture leaves free around its ink: a whole cell's, and that
+// of the two parts of a cell that shows a sign and its mark.
+constexpr qreal CellPad = 6, PartPad = 1;
+
 // The text scaled into the cell, centred on its ink.
-void DrawFitted(QPainter &p, const QRectF &cell, const QString &text, const QFont &base)
+void DrawFitted(QPainter &p, const QRectF &cell, const QString &text, const QFont &base, qreal pad = CellPad)
 {
     QFont font = base;
     font.setPixelSize(40);
     const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
     if (ink.width() <= 0 || ink.height() <= 0)
         return;
-    const qreal room = cell.height() - 6;
-    const qreal scale = std::min({(cell.width() - 6) / ink.width(), room / ink.height(), 0.6});
+    const qreal scale = std::min({(cell.width() - pad) / ink.width(), (cell.height() - pad) / ink.height(), 0.6});
     QPainterPath path;
     path.addText(0, 0, font, text);
     p.save();
@@ -71,11 +76,15 @@ void DrawFitted(QPainter &p, const QRectF &cell, const QString &text, const QFon
     p.restore();
 }
 
-void DrawMark(QPainter &p, int col, int row, const char *mark)
+QRectF Cell(int col, int row) { return QRectF(col * W, row * H, W, H); }
+
+void DrawMarkIn(QPainter &p, const QRectF &cell, const char *mark, qreal pad = CellPad)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
-    DrawFitted(p, QRectF(col * W, row * H, W, H), QString::fromUtf8(mark), font);
+    DrawFitted(p, cell, QString::fromUtf8(mark), font, pad);
 }
+
+void DrawMark(QPainter &p, int col, int row, const char *mark) { DrawMarkIn(p, Cell(col, row), mark); }
 
 void DrawGlyph(QPainter &p, int col, int row, int code, const char *family)
 {
@@ -103,7 +112,9 @@ constexpr int LastMarkArticulation = 17, LastStrokeArticulation = 21;
 constexpr int FirstStrokeArticulation = 18;
 constexpr uint32_t FirstBassPattern = 112;
 constexpr int VerticalSymbolLength = 60;
-const char *const NoMarkMark = "\u2205";
+// The two buttons that take marks off tell which marks.
+const char *const NoArticulationMark = "\u2205>";
+const char *const NoOrnamentMark = "\u2205~";
 const char *const OtherSideMark = "\u21C5";
 
 // A symbol is drawn by the score's routines on a bitmap this large, on the
@@ -140,7 +151,7 @@ TGlyphContext PaletteGlyphContext()
 }
 
 // The symbol as the score draws it, its ink centred in the cell.
-void DrawScoreSymbolCell(QPainter &p, int col, int row, const TPaletteSymbol &symbol)
+void DrawScoreSymbolIn(QPainter &p, const QRectF &cell, const TPaletteSymbol &symbol, qreal pad = CellPad)
 {
     static const TGlyphContext context = PaletteGlyphContext();
     TQorBitmap bitmap(DrawnSize, DrawnSize, RGBColor(Transparent.red(), Transparent.green(), Transparent.blue()));
@@ -150,12 +161,76 @@ void DrawScoreSymbolCell(QPainter &p, int col, int row, const TPaletteSymbol &sy
     const QRect ink = InkRect(image);
     if (ink.isEmpty())
         return;
-    const QRectF cell(col * W, row * H, W, H);
     const qreal scale =
-        std::min({(cell.width() - 6) / ink.width(), (cell.height() - 6) / ink.height(), LargestDrawnScale});
+        std::min({(cell.width() - pad) / ink.width(), (cell.height() - pad) / ink.height(), LargestDrawnScale});
     QRectF target(0, 0, ink.width() * scale, ink.height() * scale);
     target.moveCenter(cell.center());
     p.drawImage(target, image, ink);
+}
+
+void DrawScoreSymbolCell(QPainter &p, int col, int row, const TPaletteSymbol &symbol)
+{
+    DrawScoreSymbolIn(p, Cell(col, row), symbol);
+}
+
+// Symbols the score draws alike show a mark of their own beside the
+// score's sign: the bar-repeat sign of a following bar and the fill up to a
+// bar, a bend that is released, the octave line against the bare ottava,
+// the trill line against the trill, the harmonic sign over its note
+// against the fingering palette's circle.
+enum TMarkSide { msLeft, msRight, msBelow };
+
+struct TSymbolMark {
+    int Code;
+    const char *Mark;
+    TMarkSide Side;
+};
+constexpr int FirstBendRelease = 205, LastBendRelease = 209, OctaveLine = 186, TrillLine = 188, Harmonic = 80;
+const char *const ReleaseMark = "\u2193";
+const char *const HeadMark = "\u25CF";
+
+std::optional<TSymbolMark> SymbolMarkOf(int code)
+{
+    switch (code) {
+    case scBarRepeatFilled: return TSymbolMark{code, "+", msLeft};
+    case scBarRepeatFill: return TSymbolMark{code, "\u2192", msLeft};
+    case OctaveLine: return TSymbolMark{code, "\u2504", msRight};
+    case TrillLine: return TSymbolMark{code, "\u223F", msRight};
+    case Harmonic: return TSymbolMark{code, HeadMark, msBelow};
+    default: break;
+    }
+    if (code >= FirstBendRelease && code <= LastBendRelease)
+        return TSymbolMark{code, ReleaseMark, msRight};
+    return std::nullopt;
+}
+
+// The mark takes this share of the cell, the sign the rest; both keep clear
+// of the button's frame.
+constexpr qreal MarkShare = 0.45, PartInset = 2;
+
+void DrawMarkedCell(QPainter &p, const QRectF &whole, const char *mark, TMarkSide side,
+                    const std::function<void(const QRectF &)> &drawSign)
+{
+    QRectF cell = whole.adjusted(PartInset, PartInset, -PartInset, -PartInset), markCell = cell;
+    if (side == msBelow) {
+        markCell.setTop(cell.bottom() - cell.height() * MarkShare);
+        cell.setBottom(markCell.top());
+    } else if (side == msRight) {
+        markCell.setLeft(cell.right() - cell.width() * MarkShare);
+        cell.setRight(markCell.left());
+    } else {
+        markCell.setRight(cell.left() + cell.width() * MarkShare);
+        cell.setLeft(markCell.right());
+    }
+    DrawMarkIn(p, markCell, mark, PartPad);
+    drawSign(cell);
+}
+
+void DrawSymbolMarkCell(QPainter &p, int col, int row, const TSymbolMark &mark)
+{
+    DrawMarkedCell(p, Cell(col, row), mark.Mark, mark.Side, [&](const QRectF &sign) {
+        DrawScoreSymbolIn(p, sign, {mark.Code, 0, 0}, PartPad);
+    });
 }
 
 // The tremolo's strokes, one to four.
@@ -167,7 +242,7 @@ void DrawStrokesCell(QPainter &p, int col, int row, int strokes)
 void DrawArticulationCell(QPainter &p, int col, int row, int button)
 {
     if (button < FirstArticulationButton) {
-        DrawMark(p, col, row, button == 1 ? NoMarkMark : OtherSideMark);
+        DrawMark(p, col, row, button == 1 ? NoArticulationMark : OtherSideMark);
         return;
     }
     const int articulation = button - FirstArticulationButton + 1;
@@ -179,13 +254,24 @@ void DrawArticulationCell(QPainter &p, int col, int row, int button)
         DrawGlyph(p, col, row, NoteGlyph::StemTremolo, NoteFontFamily);
 }
 
-// Button n places ornament n - 1; the first takes the ornament off.
+// Button n places ornament n - 1; the first takes the ornament off.  The
+// same sign goes before or after the note: a note head shows which.
 void DrawVorCell(QPainter &p, int col, int row, int button)
 {
-    if (const int glyph = OrnamentGlyph(button - 1))
+    const int ornament = button - 1;
+    const int glyph = OrnamentGlyph(ornament);
+    if (!glyph) {
+        DrawMark(p, col, row, NoOrnamentMark);
+        return;
+    }
+    if (!OrnamentHasTwin(ornament)) {
         DrawGlyph(p, col, row, glyph, NoteFontFamily);
-    else
-        DrawMark(p, col, row, NoMarkMark);
+        return;
+    }
+    DrawMarkedCell(p, Cell(col, row), HeadMark, OrnamentAfterNote(ornament) ? msLeft : msRight,
+                   [&](const QRectF &sign) {
+                       DrawFitted(p, sign, QString(QChar(glyph)), QFont(QString::fromLatin1(NoteFontFamily)), PartPad);
+                   });
 }
 
 void DrawSymbolCell(QPainter &p, int palette, int button)
@@ -200,6 +286,10 @@ void DrawSymbolCell(QPainter &p, int palette, int button)
     default: break;
     }
     const int code = SymbolPaletteCode(palette, button);
+    if (const std::optional<TSymbolMark> mark = SymbolMarkOf(code)) {
+        DrawSymbolMarkCell(p, col, row, *mark);
+        return;
+    }
     const bool vertical = code >= scArrowLine && code <= scBracketLeft;
     DrawScoreSymbolCell(p, col, row, {code, 0, vertical ? VerticalSymbolLength : 0});
 }

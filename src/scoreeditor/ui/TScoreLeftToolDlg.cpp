@@ -16,7 +16,9 @@ constexpr int BoxWidth = 91;
 // Marks of the left tool's buttons: view, work modes, display.
 const char *const ViewMarks[] = {"\u25A1", "\u2261"};
 const char *const WorkMarks[] = {"\u2196", "\u2194", "\u2195"};
-const char *const DisplayMarks[] = {"Tr", "#", "\u2630", "Ch", "Ly", "K", "\u25A3", "\u2591", "\u2699"};
+// The first six open a page of the score options: arrangement, clefs,
+// track, notes, titles, page layout; the last three are not available.
+const char *const DisplayMarks[] = {"\u2630", "\u266F\u266D", "Tr", "\u266A", "T", "\u25AF", "\u2013", "\u2013", "\u2013"};
 
 constexpr int ViewHints[] = {5670, 5671};
 constexpr int ScoreWorkHints[] = {5616, 5673, 5672};

@@ -407,6 +407,9 @@ private:
     void TextModeDown(Qt::KeyboardModifiers shift, QPoint at);
     void TextModeMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPoint at, QPoint pixel);
     void TextModeUp();
+    // The height at which the text tools look for their staff: the top
+    // line of the staff whose text rows hold y.
+    int32_t TextStaffHeight(int32_t y) const;
 
     // Margin mode.
     struct TMarginDrag {

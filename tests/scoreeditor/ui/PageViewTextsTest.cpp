@@ -235,6 +235,50 @@ TEST(PageViewTexts, TheSyllablesFollowOneAnotherAndWhenTheyRunOutTheViewMarksAga
     EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
 }
 
+// Syllables clicked under a bar, in the room below a staff where its lyrics
+// are written, go onto that staff's notes in the clicked bar, one after
+// the other on the notes clicked: under the upper staff (the lower staff's
+// room above lies there) and under the line's last staff (the next line's
+// room above lies there), never to a later bar or onto one note together.
+TEST(PageViewTexts, SyllablesClickedUnderABarGoOntoItsNotesInTheClickedStaff)
+{
+    constexpr int32_t Bars = 24;
+    for (int staffIndex : {0, 1}) {
+        SCOPED_TRACE(staffIndex == 0 ? "under the upper staff" : "under the line's last staff");
+        THitRig rig({}, Bars);
+        TScorePageView &v = rig.View;
+        ASSERT_GE(rig.Page().Lines->Count(), 2) << "the test needs a second line";
+        TPageLineObject &line = rig.Line(0);
+        TPageLineTrackObject &staff = *line.Staves[staffIndex];
+        TBarInfoObject &bar = *line.BarInfos->Items(1);
+        const int32_t barStart = bar.StartTick, barEnd = bar.StartTick + bar.Length;
+        TPart &part = *rig.Song().Track(staff.Track)->PartAtBar(bar.BarNumber);
+        const double zoom = v.NoteSizeZoom();
+        // Two staff spaces under the staff's bottom line.
+        const int32_t under = staff.FirstLine + RoundHalfEven(120 * zoom);
+        const auto xAt = [&](double share) {
+            return line.Left + RoundHalfEven((bar.BarRect.Left + share * (bar.BarRect.Right - bar.BarRect.Left)) * zoom);
+        };
+        // The clicks lay the line out again: its records go, the pixels stay.
+        const QPoint first = PixelOf(v, {xAt(0.3), under}), second = PixelOf(v, {xAt(0.8), under});
+        v.SelectTextTool(2, 0);
+        v.SetLyricText("la li lu le lo", 0);
+        for (const QPoint &at : {first, second})
+            QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_EQ(rig.Host.Steps.size(), 2u);
+        ASSERT_TRUE(part.Lyrics);
+        std::vector<int32_t> ticks;
+        for (const auto &e : *part.Lyrics)
+            ticks.push_back(e->Tick + part.PartStart);
+        ASSERT_EQ(ticks.size(), 2u) << "both syllables on the clicked staff's track";
+        for (int32_t tick : ticks) {
+            EXPECT_GE(tick, barStart) << "the syllable left the clicked bar";
+            EXPECT_LT(tick, barEnd) << "the syllable left the clicked bar";
+        }
+        EXPECT_LT(ticks[0], ticks[1]) << "the syllables lie on one note";
+    }
+}
+
 TEST(PageViewTexts, AClickOutsideEveryStaffPlacesNothing)
 {
     THitRig rig;

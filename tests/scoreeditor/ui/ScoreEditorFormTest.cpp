@@ -740,4 +740,90 @@ TEST(ScoreEditorFormTest, EverySymbolButtonShowsAPictureAndAHintOfWhatItPlaces)
     EXPECT_EQ(english.value(GridHintIds(pgPalettes)[2]), QStringLiteral("Fermatas, signs and ornaments"));
 }
 
+// A cell of a grid's picture (one row of cells, whatever the grid's
+// columns); two cells show one picture when at most a few of their pixels
+// differ (a glyph drawn in another column is antialiased a little
+// differently).
+QImage CellOf(const QImage &picture, int n)
+{
+    return picture.copy((n - 1) * PaletteCellWidth, 0, PaletteCellWidth, PaletteCellHeight);
+}
+
+bool SamePicture(const QImage &a, const QImage &b)
+{
+    constexpr int Channel = 48, FewPixels = 6;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            differing += std::abs(p.red() - q.red()) > Channel || std::abs(p.green() - q.green()) > Channel ||
+                                 std::abs(p.blue() - q.blue()) > Channel
+                             ? 1
+                             : 0;
+        }
+    return differing <= FewPixels;
+}
+
+// No two buttons that do different things show the same picture: within
+// each grid of the palettes and of the left tool window, and among all the
+// symbol buttons (alike only where they place the same symbol).  The
+// double bar shows two lines.
+TEST(ScoreEditorFormTest, NoTwoUnlikeButtonsShareAPicture)
+{
+    TFormRig rig;
+    struct TCell {
+        QString Name;
+        QString Does;
+        QImage Picture;
+    };
+    std::vector<std::vector<TCell>> groups;
+    const auto gridCells = [](const QString &name, const TC2_MultiToolBttn &grid, const QImage &picture,
+                              const std::function<QString(int)> &does) {
+        std::vector<TCell> cells;
+        for (int n = 1; n <= grid.nBttn(); ++n)
+            cells.push_back({name + QString::number(n), does(n), CellOf(picture, n)});
+        return cells;
+    };
+    const auto own = [](int n) { return QString::number(n); };
+    for (int g = 0; g < pgSymbols; ++g)
+        groups.push_back(gridCells(QString::fromLatin1(PaletteGrids()[size_t(g)].Name) + QLatin1Char('/'),
+                                   *rig.Form.Grid(TPaletteGrid(g)),
+                                   PaletteGridPicture(TPaletteGrid(g), 1.0).toImage(), own));
+    TScoreLeftToolDlg &left = *rig.Form.LeftTool();
+    for (TC2_MultiToolBttn *grid : {left.ScoreEditorViewTool, left.ScoreEditorTool, left.Bttn_Eigenschaften}) {
+        // The display buttons past the score options' pages do one thing.
+        const int optionPages = grid == left.Bttn_Eigenschaften ? 6 : grid->nBttn();
+        groups.push_back(gridCells(grid->objectName() + QLatin1Char('/'), *grid, grid->Bitmap().toImage(),
+                                   [optionPages](int n) { return QString::number(std::min(n, optionPages + 1)); }));
+    }
+    const QImage symbolGrid = PaletteGridPicture(pgSymbols, 1.0).toImage();
+    std::vector<TCell> symbols;
+    for (int palette = 1; palette <= SymbolPaletteCount; ++palette)
+        for (int n = 1; n <= SymbolPaletteButtons(palette); ++n) {
+            const int code = SymbolPaletteCode(palette, n);
+            symbols.push_back({QStringLiteral("palette %1/%2").arg(palette).arg(n),
+                               code ? QStringLiteral("code %1").arg(code) : QStringLiteral("%1/%2").arg(palette).arg(n),
+                               symbolGrid.copy((n - 1) * PaletteCellWidth, (palette - 1) * PaletteCellHeight,
+                                               PaletteCellWidth, PaletteCellHeight)});
+        }
+    groups.push_back(symbols);
+    for (const std::vector<TCell> &cells : groups)
+        for (size_t i = 0; i < cells.size(); ++i)
+            for (size_t j = i + 1; j < cells.size(); ++j)
+                EXPECT_FALSE(cells[i].Does != cells[j].Does && SamePicture(cells[i].Picture, cells[j].Picture))
+                    << cells[i].Name.toStdString() << " and " << cells[j].Name.toStdString() << " look alike";
+
+    // The double bar: two strokes across the middle of its cell.
+    const QImage doubleBar = symbols.front().Picture;
+    const QRgb ground = QColor(192, 192, 192).rgb() & RGB_MASK;
+    int strokes = 0;
+    bool inStroke = false;
+    for (int x = 0; x < doubleBar.width(); ++x) {
+        const bool ink = (doubleBar.pixel(x, doubleBar.height() / 2) & RGB_MASK) != ground;
+        strokes += ink && !inStroke ? 1 : 0;
+        inStroke = ink;
+    }
+    EXPECT_EQ(strokes, 2) << "the double bar's picture";
+}
+
 } // namespace score_editor_form_test
