@@ -20,7 +20,6 @@
 #include "styles/TStyleObject.h"
 #include "styles/ui/TBandEditor.h"
 #include "styles/ui/TBandForm.h"
-#include "shell/TMV.h"
 #include "shell/TTempoDlg.h"
 #include "styles/ui/TStyleInstrumentDlg.h"
 #include "styles/ui/TStyleMakerDlg.h"

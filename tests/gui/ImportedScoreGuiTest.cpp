@@ -13,7 +13,6 @@
 #include "scoreeditor/ui/TScorePageView.h"
 #include "shell/TSongForm.h"
 #include "scorelayout/TPrintTrackObject.h"
-#include "shell/TSongForm.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"

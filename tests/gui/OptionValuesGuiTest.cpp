@@ -17,7 +17,6 @@
 #include "options/TOptionenDialog.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScoreOption_Noten_Frame.h"
-#include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScoreOption_Titel_Frame.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/TPrintSectionData.h"
