@@ -60,7 +60,9 @@ TEST(OptionPagesTest, DistanceFieldsAreLimitedWhileTyped)
     struct Case {
         const char* Typed;
         const char* Kept;
-    } cases[] = {{"600", "60"}, {"5000", "500"}, {"9999", "99"}, {"-3", "0"}, {"", ""}, {"85", "85"}};
+    } cases[] = {{"600", "60"}, {"5000", "500"}, {"9999", "99"}, {"-3", "-3"}, {"", ""}, {"85", "85"}};
+    // A minus sign waits for the field to be left, as any number below the
+    // minimum may still be on its way into the range.
     for (const Case& c : cases) {
         edit->clear();
         QTest::keyClicks(edit, QString::fromLatin1(c.Typed));
@@ -71,8 +73,8 @@ TEST(OptionPagesTest, DistanceFieldsAreLimitedWhileTyped)
     emit edit->editingFinished();
     EXPECT_EQ(edit->text(), QStringLiteral("0"));
     // A fourth digit typed into "500" keeps "500", the caret where it was.
-    edit->setText(QStringLiteral("500"));
-    edit->setCursorPosition(3);
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("500"));
     QTest::keyClick(edit, Qt::Key_7);
     EXPECT_EQ(edit->text(), QStringLiteral("500"));
     EXPECT_EQ(edit->cursorPosition(), 3);
