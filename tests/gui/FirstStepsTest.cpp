@@ -201,12 +201,14 @@ TEST_F(TGuiTest, ClosingAChangedSongAsksAndCancelKeepsItOpen)
     ASSERT_NE(song, nullptr);
     ASSERT_FALSE(song->Song()->Modified);
 
-    // A tempo dragged on the panel and taken back with Undo changes the song.
+    // A tempo dragged on the panel, taken back with Undo and set again with
+    // Redo changes the song.
     QWidget* panel = Window().TempoPanel();
     const QPoint middle = panel->rect().center();
     DragMouse(panel, middle, middle - QPoint(20, 0));
     ASSERT_NE(Window().TempoPanel()->text(), QStringLiteral("120"));
     Trigger(QStringLiteral("UndoBttn"));
+    Trigger(QStringLiteral("RedoBttn"));
     ASSERT_TRUE(song->Song()->Modified);
 
     QString question;

@@ -149,7 +149,7 @@ TEST_F(TGuiTest, MidiExportClosedWithEscapeAfterWritingCountsAsSaved)
 // A MIDI file imported through File > Open from a folder of its own and
 // exported at once: the export's file dialog starts in the dialogs' folder
 // (for a new user the documents folder), not in the imported file's, and
-// the exported file heads the recent files.
+// the exported file does not enter the recent files.
 TEST_F(TGuiTest, MidiExportAfterAnImportStartsInTheDialogsFolder)
 {
     const QString elsewhere = UserFile(QStringLiteral("Downloads"));
@@ -172,8 +172,9 @@ TEST_F(TGuiTest, MidiExportAfterAnImportStartsInTheDialogsFolder)
 
     EXPECT_EQ(startedIn.toStdString(), QDir(UserFile(QString())).absolutePath().toStdString());
     EXPECT_TRUE(QFileInfo(exported).size() > 0);
+    // The export is a copy, not the song: the recent files keep the song's.
     ASSERT_NE(Window().RecentFileItem(0), nullptr);
-    EXPECT_EQ(Window().RecentFileItem(0)->text().toStdString(), exported.toStdString());
+    EXPECT_NE(Window().RecentFileItem(0)->text().toStdString(), exported.toStdString());
 }
 
 // The event list's info line and buttons as they first show: each text

@@ -231,6 +231,9 @@ void TScoreEditorBase::SetNoteValue(int type, bool stepEntry)
 {
     const QPoint ghost = FGhostPos;
     const bool ghostShown = FGhostShown;
+    // The palettes show the value the view holds when the work mode below
+    // is shown: it is the new one already.
+    FNoteValue = type;
     if (!stepEntry) {
         if (FEditLayer != 0 || FWorkMode != swm_InsertMode) {
             SetEditLayer(0);
