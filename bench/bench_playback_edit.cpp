@@ -8,7 +8,13 @@
 // Prints the median of the runs and the pages first touched (faults) over
 // the same stretches.  Goal: one frame, 16 ms, for note_ms and delete_ms.
 //
-//     bench_playback_edit [runs]
+//     bench_playback_edit [runs] [--display]
+//
+// Offscreen unless --display, which leaves the platform to the environment:
+// the offscreen screen (800 x 600) is smaller than the main window's least
+// size, and the window's resizes to it cost every step a repaint of the
+// whole window; under an X server of a real size (xvfb-run -s "-screen 0
+// 1366x768x24") the figures are a user's.
 
 #include "BenchClock.h"
 
@@ -38,6 +44,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -53,6 +60,7 @@ constexpr int CtrlsPerTrack = 2700;
 constexpr int Step = 24; // a sixteenth at 96 ticks per quarter
 constexpr int Length = 20;
 constexpr int TapeView = 2;
+constexpr const char *DisplayOption = "--display";
 constexpr int DefaultRuns = 15;
 constexpr int ViewRuns = 3;
 constexpr int StepLimitMs = 60000;
@@ -150,9 +158,17 @@ bool Trigger(TMV &main, const char *item)
 
 int main(int argc, char **argv)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : DefaultRuns;
+    int runs = DefaultRuns;
+    bool display = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], DisplayOption) == 0)
+            display = true;
+        else
+            runs = std::max(1, std::atoi(argv[i]));
+    }
     const std::string path = WriteSong();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!display)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // A program the user runs must not be handed this run's start.
     qputenv("XDG_RUNTIME_DIR", std::filesystem::path(path).parent_path().string().c_str());
     TGuardedApplication app(argc, argv);

@@ -23,13 +23,17 @@ bool SkinPieceExists(const QString& name)
     return QFile::exists(SkinBase(name) + QStringLiteral(".png"));
 }
 
+constexpr qreal PercentOfRatio = 100.0;
+
 // A piece is decoded from its PNG once per name and pixel ratio: a window
 // of 64 track rows paints several thousand pieces, and decoding each at
 // every paint kept the program busy while a song played.  QPixmap shares
 // its data, so a cached piece costs no copy.
 QPixmap LoadSkinPiece(const QString& name, qreal dpr)
 {
-    const QString key = QStringLiteral("skin:%1@%2").arg(name).arg(dpr);
+    // The ratio in hundredths: formatting a floating-point number for every
+    // piece of every paint would cost more than the lookup.
+    const QString key = QStringLiteral("skin:%1@%2").arg(name).arg(qRound(dpr * PercentOfRatio));
     QPixmap piece;
     if (QPixmapCache::find(key, &piece))
         return piece;
