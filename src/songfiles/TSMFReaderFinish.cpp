@@ -28,8 +28,8 @@ constexpr uint8_t ImportedTrackType = 2;
 constexpr uint8_t DefaultVolume = 100;
 constexpr const char *SetupDeviceName = "Setup-Viror-Style";
 
-constexpr uint8_t MetaTrackName = 0x03;
-constexpr uint8_t MetaText = 0x01;
+constexpr uint8_t SMFReaderFinishMetaTrackName = 0x03;
+constexpr uint8_t SMFReaderFinishMetaText = 0x01;
 
 // A blank name ("", " ", or nothing before a variant's "@", as in "@KMIDI")
 // names no chord, though the parser takes it for "no chord": the export
@@ -174,14 +174,14 @@ void TSMFReader::NameChunkTracks(const TReadChunk &chunk)
             int index = -1;
             const int32_t tick = std::max(0, n.Tick - part->PartStart);
             part->Meta->InsertSorted(
-                TMetaStrCounter::Create(tick, n.Text.data(), int32_t(n.Text.size()), MetaTrackName), index);
+                TMetaStrCounter::Create(tick, n.Text.data(), int32_t(n.Text.size()), SMFReaderFinishMetaTrackName), index);
         }
     }
     // A chunk that made no track (words, markers) keeps its names in the
     // song, where they were before.
     if (!named && FOptions.MetaEvents)
         for (const TNamed &n : chunk.Names)
-            AddMetaAt(n.Tick, n.Text.data(), n.Text.size(), MetaTrackName);
+            AddMetaAt(n.Tick, n.Text.data(), n.Text.size(), SMFReaderFinishMetaTrackName);
 }
 
 void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
@@ -511,7 +511,7 @@ void TSMFReader::MoveStartTextsToMeta()
         chords.DeleteAndFree(i);
         if (FOptions.MetaEvents) {
             const std::string bytes = Utf8ToAnsi(text);
-            AddMetaAt(0, reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), MetaText);
+            AddMetaAt(0, reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), SMFReaderFinishMetaText);
         }
     }
 }
