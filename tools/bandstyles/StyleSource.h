@@ -34,7 +34,9 @@
 // beats for the eye and counts for nothing.  Keys of tonal instruments are
 // written on C and may carry flags: v the note stands for a voicing of the
 // chord, n it follows the next chord, u it moves with the root but is not
-// mapped.
+// mapped (with n a chromatic step to the next chord's bass; without, a
+// tone pinned against the chord sounding, as the minor seventh of a blues
+// line over a plain triad).
 
 #include <array>
 #include <cstdint>
