@@ -679,6 +679,52 @@ TEST(ShippedBandStylesTest, EveryDrummedStyleHasAPlayedFeel)
     TickerResolution().SetResolution(savedResolution);
 }
 
+// Comping with a touch: in the sections of every listen song (the first
+// and the repeat pass, without intro and ending) each chord instrument
+// plays at three velocities or more, beats leaning and off-beats lighter,
+// and some place in the bar is struck harder in one bar than in another.
+TEST(ShippedBandStylesTest, EveryStylesCompingHasATouch)
+{
+    constexpr std::size_t MinLevels = 3;
+    const uint16_t savedResolution = TickerResolution().Resolution;
+    std::unique_ptr<TInstrLib> saved = SetDeviceLibrary(GeneralMidiLibrary());
+    for (const TLoadedStyle &shipped : Shipped()) {
+        SCOPED_TRACE(shipped.Path);
+        const TStyleObject &style = *shipped.Style;
+        const std::unique_ptr<TTapeSong> song = GenerateStyleListenSong(style);
+        const int32_t barTicks = song->TaktArtList->GetBarLengthTicks(1);
+        int comping = 0;
+        for (int i = 0; i < style.Instruments.Count(); ++i) {
+            const TStyleInstr &instr = *style.Instruments[i];
+            if (!instr.Active || instr.GeneratorType != gtChord)
+                continue;
+            SCOPED_TRACE(instr.Name);
+            ++comping;
+            std::set<int> levels;
+            std::map<int32_t, std::set<int>> byPlace; // tick in the bar -> velocities
+            for (const auto &part : *song->Track(i + 2)->PartList) {
+                const std::string &name = part->PartName;
+                const bool section =
+                    name.find(" First") != std::string::npos || name.find(" Repeat") != std::string::npos;
+                if (!section)
+                    continue;
+                for (const TMidiCounter &entry : *part->Notes)
+                    for (const TMidiMsg &m : entry.Messages)
+                        if (m.EventKind() == 0x90 && m.Data2 > 0) {
+                            levels.insert(m.Data2);
+                            byPlace[(part->PartStart + entry.Tick) % barTicks].insert(m.Data2);
+                        }
+            }
+            EXPECT_GE(levels.size(), MinLevels);
+            EXPECT_TRUE(std::any_of(byPlace.begin(), byPlace.end(), [](const auto &p) { return p.second.size() > 1; }))
+                << "every place in the bar at one velocity in every bar";
+        }
+        EXPECT_GT(comping, 0);
+    }
+    SetDeviceLibrary(std::move(saved));
+    TickerResolution().SetResolution(savedResolution);
+}
+
 // Each style is listed under a name of its own that says its groove: the
 // name the style file carries, once in the list however it is written; a
 // reggae drops its backbeat on three alone.

@@ -16,6 +16,9 @@
 //                            (+12), + leaning (+6), . as written, - light
 //                            (-6), _ lighter (-12); it comes after a grid
 //                            and before the patterns
+//   accent chords even +_..  the shape of the even bars: their patterns
+//                            ("even", else the main ones played again)
+//                            take it, so that a bar answers the one before
 //
 //   drums main               a pattern: instrument, role, optionally
 //     36 X.....x.....        "half" and a priority (10 unless given);
@@ -92,6 +95,7 @@ struct TSourceSound {
     std::optional<int> Transpose; // else the instrument's own
     int Line = 0;                 // of its "sound" line; 0 when there is none
     std::vector<TSourceAccent> Accents;
+    std::vector<TSourceAccent> EvenAccents; // of the even bars; empty: as the others
 };
 
 struct TStyleSource {
