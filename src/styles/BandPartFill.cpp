@@ -241,6 +241,9 @@ std::vector<int> VoiceChord(const ChordRecord &chord, const TGenInfo &info)
 
 int PitchClassOf(int key) { return ((key % Octave) + Octave) % Octave; }
 
+// The pitch class of the bass note a chord stands on.
+int BassClassOf(const ChordRecord &chord) { return PitchClassOf(ChordRootClass(chord) + ChordBassInterval(chord)); }
+
 // The notes of a part being filled.  Those that may still sound at the
 // next chord change, or be tied onto, are kept apart, so that a long part
 // is not searched note by note at every change.
@@ -268,7 +271,7 @@ public:
     // belong to it; a bass keeps only the note the new chord stands on.
     void EndOutsideChord(int32_t tick, const ChordRecord &chord, bool bass, bool silent)
     {
-        const int bassClass = PitchClassOf(ChordRootClass(chord) + ChordBassInterval(chord));
+        const int bassClass = BassClassOf(chord);
         std::size_t kept = 0;
         for (std::size_t i : FOpen) {
             TGenNote &n = FNotes[i];
@@ -501,6 +504,8 @@ int32_t FirstNoteTick(const std::vector<TPatternNote> &notes)
 
 constexpr int FifthAboveRoot = 7;
 
+bool SameBassNote(const ChordRecord &a, const ChordRecord &b) { return BassClassOf(a) == BassClassOf(b); }
+
 bool AgainstCurrentChord(const TPatternNote &n, int32_t from, int32_t to, int32_t factor)
 {
     const int32_t start = n.Tick * factor;
@@ -580,8 +585,15 @@ void GenerateSegment(TBandFillRun &run, const TSegment &seg, const TPattern &pat
             start += shift;
             end = std::max(start + 1, std::min(end + shift, seg.To() - 1));
         }
-        const bool useNext = ((note.Flags >> NoteFlagNextChord) & 1) != 0 && !onNewBass;
-        const bool unmapped = ((note.Flags >> NoteFlagFixedKey) & 1) != 0;
+        const bool forNext = ((note.Flags >> NoteFlagNextChord) & 1) != 0;
+        const bool fixedKey = ((note.Flags >> NoteFlagFixedKey) & 1) != 0;
+        // A step to the next chord's bass when that bass is the one the line
+        // already stands on approaches nothing: the line keeps its bass.
+        const bool idleApproach = !chordInstrument && forNext && fixedKey && PitchClassOf(note.Key) != 0 &&
+                                  SameBassNote(seg.Current, seg.Next);
+        const bool useNext = forNext && !onNewBass && !idleApproach;
+        const bool unmapped = fixedKey && !idleApproach;
+        const bool approach = unmapped && useNext;
         const ChordRecord &chord = useNext ? seg.Next : seg.Current;
         const bool tied = ((note.Flags >> NoteFlagTie) & 1) != 0;
         if (chordInstrument && ((note.Flags >> NoteFlagVoicing) & 1) != 0) {
@@ -592,7 +604,8 @@ void GenerateSegment(TBandFillRun &run, const TSegment &seg, const TPattern &pat
                 info.LastNote = keys.front();
         } else if (chordInstrument) {
             const int root = ChordRootClass(chord);
-            int key = (unmapped ? note.Key : MapChordNote(note.Key, chord)) + root;
+            const int written = approach ? note.Key : MapPinnedNote(note.Key, chord);
+            int key = (unmapped ? written : MapChordNote(note.Key, chord)) + root;
             if (root > instr.Transpose + 10)
                 key -= Octave;
             else if (root <= instr.Transpose - 2)
@@ -601,15 +614,20 @@ void GenerateSegment(TBandFillRun &run, const TSegment &seg, const TPattern &pat
             info.LastNote = key;
         } else {
             const std::size_t which = useNext ? 1 : 0;
-            const int patternKey = !useNext && swapFifth && !unmapped ? SwapRootAndFifth(note.Key) : note.Key;
+            const int lineKey = idleApproach ? note.Key - PitchClassOf(note.Key) : note.Key;
+            const int patternKey = !useNext && swapFifth && !unmapped ? SwapRootAndFifth(lineKey) : lineKey;
             int offset = 0;
             if (!useNext && slashBassDue) {
                 offset = patternKey - PitchClassOf(patternKey) - rootC + ChordBassInterval(chord);
                 slashBassDue = false;
             } else {
-                // An unmapped step (a chromatic approach) leads to the bass
-                // note the chord stands on, its slash bass when it has one.
-                offset = unmapped ? patternKey - rootC + ChordBassInterval(chord) : MapBassNote(patternKey, chord) - rootC;
+                // An unmapped step to the next chord (a chromatic approach)
+                // leads to the bass note it stands on, its slash bass when
+                // it has one; one against the chord sounding moves with its
+                // root.
+                offset = approach   ? patternKey - rootC + ChordBassInterval(chord)
+                         : unmapped ? MapPinnedNote(patternKey, chord) - rootC
+                                    : MapBassNote(patternKey, chord) - rootC;
             }
             if (!bassPlaced[which]) {
                 bassRoot[which] = PlaceBassRoot(chord, info, offset);
@@ -703,7 +721,7 @@ void TBandFillRun::FillInstrumentPart(TPart &part, int variant, int instrument, 
             seg.ChordStarts = named;
             seg.NewBass = false;
             if (named) {
-                const int bassClass = PitchClassOf(ChordRootClass(seg.Current) + ChordBassInterval(seg.Current));
+                const int bassClass = BassClassOf(seg.Current);
                 seg.NewBass = bassClass != lastBassClass;
                 lastBassClass = bassClass;
             }

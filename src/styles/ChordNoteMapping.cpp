@@ -57,6 +57,15 @@ int MapChordNote(int key, const ChordRecord &chord)
     }
 }
 
+int MapPinnedNote(int key, const ChordRecord &chord)
+{
+    constexpr int MinorSeventh = 10;
+    constexpr int MajorSeventh = 11;
+    const int pc = PitchClass(key);
+    const bool namesItsSeventh = chord.Maj7 || chord.Seventh || chord.Sixth;
+    return (pc == MinorSeventh || pc == MajorSeventh) && namesItsSeventh ? MapChordNote(key, chord) : key;
+}
+
 int MapBassNote(int key, const ChordRecord &chord)
 {
     if (chord.BassName.empty())

@@ -18,6 +18,11 @@ int MapChordNote(int key, const ChordRecord &chord);
 // chord has one (the nearest one below the fifth above the root), and so
 // does the fifth when that bass lies outside the triad (F/G).
 int MapBassNote(int key, const ChordRecord &chord);
+// A key written unmapped against the chord it sounds over (a style that
+// means the minor seventh over a plain triad writes it so): it stays as
+// written, save that a seventh yields to the seventh or sixth the chord
+// names itself (Cmaj7, C6).
+int MapPinnedNote(int key, const ChordRecord &chord);
 // The pitch class 0..11 of a chord's root and of its slash bass.
 int ChordRootClass(const ChordRecord &chord);
 int ChordBassClass(const ChordRecord &chord);

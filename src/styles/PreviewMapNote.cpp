@@ -48,7 +48,10 @@ TMappedNote PreviewMapNote(int key, int kind, const ChordRecord &current, const 
 {
     const ChordRecord &chord = Bit(flags, NoteFlagNextChord) ? next : current;
     TMappedNote out;
-    out.Key = (Bit(flags, NoteFlagFixedKey) ? key : MapChordNote(key, chord)) + ChordRootClass(chord);
+    // An unmapped note for the next chord is an approach: it stays a step
+    // from that chord's root whatever the chord.
+    const int pinned = Bit(flags, NoteFlagNextChord) ? key : MapPinnedNote(key, chord);
+    out.Key = (Bit(flags, NoteFlagFixedKey) ? pinned : MapChordNote(key, chord)) + ChordRootClass(chord);
     if (kind == GenKindChord && Bit(flags, NoteFlagVoicing))
         out.Added = VoicingOf(out.Key, chord);
     return out;

@@ -2,6 +2,7 @@
 // song..." with 4/4, four chords typed into the band window, Save As a
 // ".bsn", one more chord, Close (the edited sheet is asked about and saved),
 // and the file reopened from the recent files with its chords.
+#include "BandSheetSteps.h"
 #include "GuiDriver.h"
 #include "TapeViewSteps.h"
 
@@ -41,51 +42,6 @@
 namespace band_song_files_gui_test {
 
 namespace {
-
-constexpr int FourFourEntry = 1; // "4/4 BandSong"
-
-void TypeChord(TBandEditor &editor, const char *text)
-{
-    QLineEdit *edit = editor.ChordEdit();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
-// The wizard's "Band song..." button and an entry of its menu.
-TDialogAnswer ChooseBandSong(int entry)
-{
-    return [entry](QWidget *dialog) {
-        auto *wizard = qobject_cast<TSongWizardDlg *>(dialog);
-        ASSERT_NE(wizard, nullptr);
-        ASSERT_TRUE(wizard->BandSongBtn->isEnabled());
-        ClickButton(wizard->BandSongBtn);
-        auto *menu = wizard->findChild<QMenu *>(QStringLiteral("BandSongMenu"));
-        ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
-        menu->actions().at(entry)->trigger();
-    };
-}
-
-TBandForm *ShownBandForm(TSongForm *song)
-{
-    TBandForm *band = nullptr;
-    const bool shown = WaitFor([&] {
-        band = Tape(song) ? dynamic_cast<TBandForm *>(Tape(song)->BandForm()) : nullptr;
-        return band && band->isVisible() && band->Editor()->width() > 100;
-    });
-    return shown ? band : nullptr;
-}
-
-// Opens the chord edit above the bar's first beat.
-bool StartChordEdit(TBandEditor &editor, int32_t tick)
-{
-    QPoint chord;
-    if (!editor.ChordPixel(tick, chord))
-        return false;
-    QTest::mouseClick(&editor, Qt::LeftButton, Qt::NoModifier, chord + QPoint(0, -4));
-    return WaitFor([&] { return editor.IsChordEditing(); });
-}
 
 // A printer that keeps what was drawn on its pages.
 struct TSheetPrinter : TPrintJob {
@@ -346,22 +302,6 @@ std::map<int, std::set<int>> StartProgramsOfMidiFile(const QString &path)
 }
 
 } // namespace
-
-// The palette's buttons go Intro, part start, repeat begin and end, first
-// ending, al Coda, Coda, Fine.
-constexpr int PaletteFineButton = 8;
-
-// Marks the chord-sheet bar (0-based) with a button of the palette.
-void MarkBar(TBandForm &band, int bar, int button)
-{
-    QPoint at;
-    ASSERT_TRUE(band.Editor()->BarPixel(bar, at));
-    QTest::mouseClick(band.Editor(), Qt::LeftButton, Qt::NoModifier, at);
-    if (!band.ToolPalette())
-        band.OpenToolPalette(band.mapToGlobal(QPoint(400, 60)));
-    ASSERT_NE(band.ToolPalette(), nullptr);
-    ClickButton(band.ToolPalette()->Button(button));
-}
 
 // A new user's band song from the wizard, chords typed, Intro and Fine set
 // but no section start: the generator names what is wrong and where.  With

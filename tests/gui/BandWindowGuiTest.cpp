@@ -4,6 +4,7 @@
 // (Enter moves on), an A-B-A accompaniment generated onto the style tracks
 // at the style's tempo, a chord changed and Edit > Undo taking the change
 // back.
+#include "BandSheetSteps.h"
 #include "GuiDriver.h"
 #include "TapeViewSteps.h"
 
@@ -83,14 +84,6 @@ std::array<std::size_t, 3> DeleteANoteInTheEventListAndUndo(TStyleMakerDlg &make
     ClickButton(maker.UndoBttn);
     counts[2] = NoteRows(list).size();
     return counts;
-}
-
-void TypeChord(TBandEditor &editor, const char *text)
-{
-    QLineEdit *edit = editor.ChordEdit();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 // The arrangement's Band button; the band window once it is shown.

@@ -481,6 +481,32 @@ TEST(ChordNoteMappingTest, DefaultTensionsByFunction)
     EXPECT_EQ(DefaultTension(13, 7), 8);
 }
 
+// A seventh written unmapped is the minor seventh over a plain triad in any
+// function, and yields to the seventh or sixth a chord names; other
+// unmapped keys stay as written.
+TEST(ChordNoteMappingTest, APinnedSeventhYieldsOnlyToTheChordsOwn)
+{
+    struct TCase {
+        const char *chord;
+        int key;
+        int sounding;
+    };
+    const TCase cases[] = {
+        {"C", 46, 46},  {"F", 46, 51},     {"Cm", 46, 46}, {"C7", 46, 46},
+        {"C6", 46, 45}, {"Cmaj7", 46, 47}, {"C", 37, 37},  {"Cmaj7", 37, 37},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.chord);
+        ChordRecord chord;
+        std::string text = c.chord;
+        ASSERT_TRUE(ParseChordName(chord, text, true));
+        for (int function : {0, 1, 5, 6}) {
+            chord.ScaleKind = uint8_t(function);
+            EXPECT_EQ(MapPinnedNote(c.key, chord) + ChordRootClass(chord), c.sounding);
+        }
+    }
+}
+
 TEST(ChordNoteMappingTest, BassRootBecomesTheSlashBass)
 {
     ChordRecord chord;

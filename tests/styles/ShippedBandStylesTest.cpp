@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -550,6 +551,106 @@ TEST(ShippedBandStylesTest, EveryNewChordStartsOnItsBassNote)
     TickerResolution().SetResolution(savedResolution);
 }
 
+// The name of the chord sounding at a song tick.
+std::string ChordAt(const TTapeSong &song, int32_t tick)
+{
+    std::string name;
+    for (const auto &chord : *song.ChordList) {
+        if (chord->Tick > tick)
+            break;
+        name = chord->Text;
+    }
+    return name;
+}
+
+// The bass notes of a listen song, with the chord each sounds over.
+struct TBassNote {
+    TSongNote Note;
+    std::string Chord;
+};
+
+std::vector<TBassNote> ListenBassNotes(const TStyleObject &style, const TTapeSong &song)
+{
+    std::vector<TBassNote> notes;
+    for (int i = 0; i < style.Instruments.Count(); ++i)
+        if (style.Instruments[i]->Active && style.Instruments[i]->GeneratorType == gtBass)
+            for (const TSongNote &n : TrackNotes(*song.Track(i + 2)))
+                notes.push_back({n, ChordAt(song, n.Start)});
+    return notes;
+}
+
+// Blues, shuffles, boogies, funk, rock'n'roll and roots reggae walk through
+// the minor seventh: over a major triad their bass plays it, never the
+// major seventh a tonic would take in a jazz line.
+TEST(ShippedBandStylesTest, BluesAndFunkBassesPlayTheMinorSeventhOverMajorTriads)
+{
+    const std::set<std::string> flatSeventhStyles = {
+        "Styles/Pack1/34Funk.sty",     "Styles/Pack1/EasyFunky.sty",   "Styles/Pack1/HalfShuffle.sty",
+        "Styles/Pack1/Raggae1.sty",    "Styles/Pack2/e1_boogi.sty",    "Styles/Pack2/e1_fblue.sty",
+        "Styles/Pack2/e1_shuff.sty",   "Styles/Pack3/FunkShf.sty",     "Styles/Pack3/JazzFunk.sty",
+        "Styles/Standard/Blues.sty",   "Styles/Standard/Bluesslw.sty", "Styles/Standard/Chicago.sty",
+        "Styles/Standard/Funky.sty",   "Styles/Standard/RockRoll.sty", "Styles/Standard/Rocky.sty",
+        "Styles/Standard/Shuffle.sty",
+    };
+    // The major triads of the demo sheet by their roots.
+    const std::map<std::string, int> majorTriads = {{"C", 0}, {"F", 5}, {"C/E", 0}, {"G/B", 7}};
+    constexpr int MinorSeventh = 10;
+    constexpr int MajorSeventh = 11;
+    const uint16_t savedResolution = TickerResolution().Resolution;
+    std::unique_ptr<TInstrLib> saved = SetDeviceLibrary(GeneralMidiLibrary());
+    int styles = 0;
+    for (const TLoadedStyle &shipped : Shipped()) {
+        if (!flatSeventhStyles.count(shipped.Path))
+            continue;
+        SCOPED_TRACE(shipped.Path);
+        ++styles;
+        const std::unique_ptr<TTapeSong> song = GenerateStyleListenSong(*shipped.Style);
+        int minor = 0, major = 0;
+        for (const TBassNote &b : ListenBassNotes(*shipped.Style, *song)) {
+            const auto triad = majorTriads.find(b.Chord);
+            if (triad == majorTriads.end())
+                continue;
+            const int aboveRoot = (b.Note.Key - triad->second) % 12;
+            minor += aboveRoot == MinorSeventh;
+            major += aboveRoot == MajorSeventh;
+        }
+        EXPECT_GT(minor, 0) << "no seventh over a major triad";
+        EXPECT_EQ(major, 0);
+    }
+    EXPECT_EQ(styles, int(flatSeventhStyles.size()));
+    SetDeviceLibrary(std::move(saved));
+    TickerResolution().SetResolution(savedResolution);
+}
+
+// A step a half tone off the chord leads somewhere new: no bass line
+// leaves the bass note its chord stands on for a half tone outside the
+// chord only to come back to it (C C# C over "Cmaj7 | C").
+TEST(ShippedBandStylesTest, NoBassLineApproachesTheNoteItStandsOn)
+{
+    const uint16_t savedResolution = TickerResolution().Resolution;
+    std::unique_ptr<TInstrLib> saved = SetDeviceLibrary(GeneralMidiLibrary());
+    for (const TLoadedStyle &shipped : Shipped()) {
+        SCOPED_TRACE(shipped.Path);
+        const std::unique_ptr<TTapeSong> song = GenerateStyleListenSong(*shipped.Style);
+        const std::vector<TBassNote> notes = ListenBassNotes(*shipped.Style, *song);
+        int idle = 0;
+        std::string where;
+        for (std::size_t k = 0; k + 1 < notes.size(); ++k) {
+            const TBassNote &step = notes[k];
+            const TSongNote &next = notes[k + 1].Note;
+            const bool offChord = !DemoChordTones().at(step.Chord).count(step.Note.Key % 12);
+            const bool backHome = next.Key % 12 == DemoChordBass(step.Chord);
+            if (offChord && backHome && std::abs(next.Key - step.Note.Key) == 1) {
+                ++idle;
+                where += " " + step.Chord + "@" + std::to_string(step.Note.Start);
+            }
+        }
+        EXPECT_EQ(idle, 0) << where;
+    }
+    SetDeviceLibrary(std::move(saved));
+    TickerResolution().SetResolution(savedResolution);
+}
+
 // A played feel: every style with drums plays them at five velocities or
 // more (accents on the beats, ghost notes between them) and its bass at two
 // or more, as its listen file has them.
@@ -574,6 +675,52 @@ TEST(ShippedBandStylesTest, EveryDrummedStyleHasAPlayedFeel)
         EXPECT_GE(velocities[gtBass].size(), 2u);
     }
     EXPECT_GE(drummed, 69);
+    SetDeviceLibrary(std::move(saved));
+    TickerResolution().SetResolution(savedResolution);
+}
+
+// Comping with a touch: in the sections of every listen song (the first
+// and the repeat pass, without intro and ending) each chord instrument
+// plays at three velocities or more, beats leaning and off-beats lighter,
+// and some place in the bar is struck harder in one bar than in another.
+TEST(ShippedBandStylesTest, EveryStylesCompingHasATouch)
+{
+    constexpr std::size_t MinLevels = 3;
+    const uint16_t savedResolution = TickerResolution().Resolution;
+    std::unique_ptr<TInstrLib> saved = SetDeviceLibrary(GeneralMidiLibrary());
+    for (const TLoadedStyle &shipped : Shipped()) {
+        SCOPED_TRACE(shipped.Path);
+        const TStyleObject &style = *shipped.Style;
+        const std::unique_ptr<TTapeSong> song = GenerateStyleListenSong(style);
+        const int32_t barTicks = song->TaktArtList->GetBarLengthTicks(1);
+        int comping = 0;
+        for (int i = 0; i < style.Instruments.Count(); ++i) {
+            const TStyleInstr &instr = *style.Instruments[i];
+            if (!instr.Active || instr.GeneratorType != gtChord)
+                continue;
+            SCOPED_TRACE(instr.Name);
+            ++comping;
+            std::set<int> levels;
+            std::map<int32_t, std::set<int>> byPlace; // tick in the bar -> velocities
+            for (const auto &part : *song->Track(i + 2)->PartList) {
+                const std::string &name = part->PartName;
+                const bool section =
+                    name.find(" First") != std::string::npos || name.find(" Repeat") != std::string::npos;
+                if (!section)
+                    continue;
+                for (const TMidiCounter &entry : *part->Notes)
+                    for (const TMidiMsg &m : entry.Messages)
+                        if (m.EventKind() == 0x90 && m.Data2 > 0) {
+                            levels.insert(m.Data2);
+                            byPlace[(part->PartStart + entry.Tick) % barTicks].insert(m.Data2);
+                        }
+            }
+            EXPECT_GE(levels.size(), MinLevels);
+            EXPECT_TRUE(std::any_of(byPlace.begin(), byPlace.end(), [](const auto &p) { return p.second.size() > 1; }))
+                << "every place in the bar at one velocity in every bar";
+        }
+        EXPECT_GT(comping, 0);
+    }
     SetDeviceLibrary(std::move(saved));
     TickerResolution().SetResolution(savedResolution);
 }

@@ -104,6 +104,9 @@ TEST(StyleSourceTest, ASourceNoBandCouldPlayIsRefusedWithItsLine)
         {7, 1, "accent drums >...\ngrid 4", "t.txt:7: the grid comes before an accent"},
         {10, 1, "accent bass >...\ndrums main", "t.txt:10: accent comes before the patterns"},
         {7, 1, "grid 4\naccent bass >...\naccent bass +...", "t.txt:9: accent bass is given twice"},
+        {7, 1, "grid 4\naccent chords even >...\naccent chords even +...",
+         "t.txt:9: accent chords even is given twice"},
+        {7, 1, "grid 4\naccent chords even >..", "t.txt:8: an accent of 3 cells for a grid of 4"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.message);
@@ -218,6 +221,43 @@ TEST(StyleSourceTest, AnAccentShapeGivesEachCellItsWeight)
     EXPECT_EQ(bass[0].Velocity, HitVelocity);
     EXPECT_EQ(bass[1].Velocity, HitVelocity + StrongAccent);
     EXPECT_EQ(NotesOf(*PatternsAt(*style->Instruments[2], 20)[0])[0].Velocity, HitVelocity) << "chords as written";
+}
+
+// The even bars' accent: the main patterns, the half-bar one too, play
+// again in the even bars with it, the other bars keep theirs; an instrument
+// that has patterns for the even bars gives them that accent.
+TEST(StyleSourceTest, TheEvenBarsAnswerWithAnAccentOfTheirOwn)
+{
+    constexpr uint8_t TonalMain = 20;
+    constexpr uint8_t TonalEvenBars = 22;
+    const auto style =
+        Build(WithLines(7, 1, "grid 4\naccent chords >.+.\naccent chords even +.-.\naccent bass even _..."));
+    const TStyleInstr &chords = *style->Instruments[2];
+    // Main "x.~-" and half "x.": the even bars a step lighter.
+    const std::vector<const TPattern *> main = PatternsAt(chords, TonalMain);
+    const std::vector<const TPattern *> even = PatternsAt(chords, TonalEvenBars);
+    ASSERT_EQ(main.size(), 3u);
+    ASSERT_EQ(even.size(), main.size());
+    for (std::size_t k = 0; k < main.size(); ++k) {
+        EXPECT_EQ(even[k]->UseCode, main[k]->UseCode);
+        EXPECT_EQ(even[k]->Priority, main[k]->Priority);
+    }
+    EXPECT_EQ(NotesOf(*main[0])[0].Velocity, HitVelocity + StrongAccent);
+    EXPECT_EQ(NotesOf(*main[0])[1].Velocity, HitVelocity + StrongAccent / 2);
+    EXPECT_EQ(NotesOf(*even[0])[0].Velocity, HitVelocity + StrongAccent / 2);
+    EXPECT_EQ(NotesOf(*even[0])[1].Velocity, HitVelocity - StrongAccent / 2);
+    EXPECT_EQ(NotesOf(*even[2])[1].Velocity, HitVelocity - StrongAccent / 2);
+    EXPECT_EQ(NotesOf(*PatternsAt(chords, 29)[0])[0].Velocity, HitVelocity + StrongAccent) << "the ending";
+    // The bass without an accent of every bar: its even bars alone change.
+    const TStyleInstr &bass = *style->Instruments[1];
+    EXPECT_EQ(NotesOf(*PatternsAt(bass, TonalMain)[0])[0].Velocity, HitVelocity);
+    EXPECT_EQ(NotesOf(*PatternsAt(bass, TonalEvenBars)[0])[0].Velocity, HitVelocity - StrongAccent);
+
+    // Written patterns for the even bars take the accent; none is added.
+    const auto written = Build(WithLines(7, 1, "grid 4\naccent chords even -...") + "chords even\n  60v x...\n");
+    const std::vector<const TPattern *> evenWritten = PatternsAt(*written->Instruments[2], TonalEvenBars);
+    ASSERT_EQ(evenWritten.size(), 2u) << "the written one at rhythm classes 0 and 2";
+    EXPECT_EQ(NotesOf(*evenWritten[0])[0].Velocity, HitVelocity - StrongAccent / 2);
 }
 
 } // namespace

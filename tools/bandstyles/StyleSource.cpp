@@ -18,6 +18,7 @@ constexpr int MaxBeatStyle = 5;
 constexpr int Octave = 12;
 constexpr const char *DrumSound = "GM Drumset/Standard";
 constexpr const char *NoSound = "-";
+constexpr const char *EvenBarsWord = "even";
 
 const std::array<const char *, SourceInstrumentCount> InstrumentNames = {"drums", "bass", "chords", "lead", "pad"};
 const std::set<int> MeterCodes = {2, 3, 4, 5, 21, 23, 24, 25, 27};
@@ -144,6 +145,8 @@ private:
         std::string id = key;
         if (key == "sound" || key == "volume" || key == "transpose" || key == "accent")
             id += " " + std::string(InstrumentNames[std::size_t(InstrumentWord(n, words))]);
+        if (key == "accent" && IsEvenAccent(words))
+            id += " " + std::string(EvenBarsWord);
         if (key != "grid" && !FGiven.insert(id).second)
             Fail(n, id + " is given twice");
         if (!FSource.Patterns.empty() && key != "grid")
@@ -186,19 +189,26 @@ private:
         }
     }
 
+    static bool IsEvenAccent(const std::vector<std::string> &words)
+    {
+        return words.size() > 2 && words[2] == EvenBarsWord;
+    }
+
     void Accent(int n, const std::vector<std::string> &words, int instrument)
     {
         if (FGrid == 0)
             Fail(n, "the grid comes before an accent");
+        const bool even = IsEvenAccent(words);
         std::string cells;
-        for (std::size_t w = 2; w < words.size(); ++w)
+        for (std::size_t w = even ? 3 : 2; w < words.size(); ++w)
             for (char c : words[w])
                 if (c != '|')
                     cells += c;
         if (int(cells.size()) != FGrid)
             Fail(n, "an accent of " + std::to_string(cells.size()) + " cells for a grid of " + std::to_string(FGrid));
         const int32_t step = BarTicks() / FGrid;
-        std::vector<TSourceAccent> &accents = FSource.Sounds[std::size_t(instrument)].Accents;
+        TSourceSound &sound = FSource.Sounds[std::size_t(instrument)];
+        std::vector<TSourceAccent> &accents = even ? sound.EvenAccents : sound.Accents;
         for (std::size_t i = 0; i < cells.size(); ++i) {
             int change = 0;
             if (!AccentOf(cells[i], change))
@@ -430,17 +440,37 @@ private:
                     if (SameNotes(*intro, *main))
                         Fail(intro->Line, "an intro that plays the main pattern again");
         }
+        PlayMainInEvenBars();
         ApplyAccents();
+    }
+
+    // An instrument with an accent of its own for the even bars and no
+    // pattern for them plays its main patterns there with that accent.
+    void PlayMainInEvenBars()
+    {
+        std::vector<TSourcePattern> even;
+        for (int i = 0; i < SourceInstrumentCount; ++i) {
+            if (FSource.Sounds[std::size_t(i)].EvenAccents.empty() || !FSource.Find(i, EvenBarsWord).empty())
+                continue;
+            for (const TSourcePattern *main : FSource.Find(i, "main")) {
+                even.push_back(*main);
+                even.back().Role = EvenBarsWord;
+            }
+        }
+        FSource.Patterns.insert(FSource.Patterns.end(), even.begin(), even.end());
     }
 
     // Each note takes the accent of the cell it starts in.
     void ApplyAccents()
     {
-        for (TSourcePattern &p : FSource.Patterns)
+        for (TSourcePattern &p : FSource.Patterns) {
+            const TSourceSound &sound = FSource.Sounds[std::size_t(p.Instrument)];
+            const bool evenBar = p.Role == EvenBarsWord && !sound.EvenAccents.empty();
             for (TSourceNote &note : p.Notes)
-                for (const TSourceAccent &a : FSource.Sounds[std::size_t(p.Instrument)].Accents)
+                for (const TSourceAccent &a : evenBar ? sound.EvenAccents : sound.Accents)
                     if (note.Tick >= a.From && note.Tick < a.To)
                         note.Velocity = uint8_t(std::clamp(note.Velocity + a.Change, 1, 127));
+        }
     }
 };
 

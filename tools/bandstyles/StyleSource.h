@@ -16,6 +16,9 @@
 //                            (+12), + leaning (+6), . as written, - light
 //                            (-6), _ lighter (-12); it comes after a grid
 //                            and before the patterns
+//   accent chords even +_..  the shape of the even bars: their patterns
+//                            ("even", else the main ones played again)
+//                            take it, so that a bar answers the one before
 //
 //   drums main               a pattern: instrument, role, optionally
 //     36 X.....x.....        "half" and a priority (10 unless given);
@@ -34,7 +37,9 @@
 // beats for the eye and counts for nothing.  Keys of tonal instruments are
 // written on C and may carry flags: v the note stands for a voicing of the
 // chord, n it follows the next chord, u it moves with the root but is not
-// mapped.
+// mapped (with n a chromatic step to the next chord's bass; without, a
+// tone pinned against the chord sounding, as the minor seventh of a blues
+// line over a plain triad).
 
 #include <array>
 #include <cstdint>
@@ -90,6 +95,7 @@ struct TSourceSound {
     std::optional<int> Transpose; // else the instrument's own
     int Line = 0;                 // of its "sound" line; 0 when there is none
     std::vector<TSourceAccent> Accents;
+    std::vector<TSourceAccent> EvenAccents; // of the even bars; empty: as the others
 };
 
 struct TStyleSource {
