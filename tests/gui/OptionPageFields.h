@@ -117,7 +117,10 @@ inline QSet<QString> ShownEmpty(QWidget* page, const QMap<QString, QString>& ope
 }
 
 // Every reachable control of the page takes another value, as the user
-// gives it.
+// gives it.  A change that opens a dialog of its own (a check box asking
+// for an upbeat, a note map) is answered with OK there, as a user choosing
+// what that dialog offers; run it inside a dialog's answer with no other
+// answer queued.
 inline void ChangeEverything(QWidget* page)
 {
     // A change may rebuild part of the page: only controls still there.
@@ -127,9 +130,12 @@ inline void ChangeEverything(QWidget* page)
     for (QWidget* control : controls) {
         if (!control || !Reachable(page, control))
             continue;
+        // A spin box's or a combo box's own edit changes with its owner.
+        if (qobject_cast<QLineEdit*>(control) && (qobject_cast<QAbstractSpinBox*>(control->parentWidget()) ||
+                                                   qobject_cast<QComboBox*>(control->parentWidget())))
+            continue;
+        AnswerNextDialog(PressOk());
         if (auto* edit = qobject_cast<QLineEdit*>(control); edit && !edit->isReadOnly()) {
-            if (qobject_cast<QAbstractSpinBox*>(edit->parentWidget()) || qobject_cast<QComboBox*>(edit->parentWidget()))
-                continue;
             if (const TNumberField* field = TNumberField::Of(edit))
                 TypeLeave(edit, OtherNumber(*field));
             else
@@ -148,6 +154,7 @@ inline void ChangeEverything(QWidget* page)
             spin->setValue(spin->minimum() + (spin->maximum() - spin->minimum()) / 3);
         }
         QApplication::processEvents();
+        ForgetDialogAnswers();
     }
 }
 

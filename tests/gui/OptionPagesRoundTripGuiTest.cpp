@@ -154,14 +154,21 @@ TEST_P(TScoreOptionPagesRoundTrip, EveryFieldReadsBackWhatOkStored)
         ClickButton(options->OkBtn);
     });
     Trigger(QStringLiteral("Einstellungen"));
+    // A page too small for a system is said once after OK (the notes are
+    // shrunk to fit): the user reads it and opens the settings again.
     QMap<QString, QString> reopened;
-    AnswerNextDialog([&](QWidget* dialog) {
+    TDialogAnswer reopen = [&](QWidget* dialog) {
         auto* options = qobject_cast<TScoreOptionsDlg*>(dialog);
-        ASSERT_NE(options, nullptr);
+        if (!options) {
+            PressOk()(dialog);
+            AnswerNextDialog(reopen);
+            return;
+        }
         options->ShowPage(pageIndex);
         reopened = Shown(options->Page(pageIndex));
         PressCancel()(dialog);
-    });
+    };
+    AnswerNextDialog(reopen);
     Trigger(QStringLiteral("Einstellungen"));
     for (auto it = beforeOk.cbegin(); it != beforeOk.cend(); ++it) {
         if (details.contains(it.key()))
@@ -171,11 +178,9 @@ TEST_P(TScoreOptionPagesRoundTrip, EveryFieldReadsBackWhatOkStored)
     }
 }
 
-// The clefs page, the notes page and the page setup are not among them
-// yet: the clefs page's origin slider comes back elsewhere, and after OK on
-// the other two the dialog does not open on its page again.
 INSTANTIATE_TEST_SUITE_P(EveryPage, TScoreOptionPagesRoundTrip,
-                         ::testing::Values(TScoreOptionsDlg::pgArrange, TScoreOptionsDlg::pgTrack,
-                                           TScoreOptionsDlg::pgTitles));
+                         ::testing::Values(TScoreOptionsDlg::pgArrange, TScoreOptionsDlg::pgTransp,
+                                           TScoreOptionsDlg::pgTrack, TScoreOptionsDlg::pgNotes,
+                                           TScoreOptionsDlg::pgTitles, TScoreOptionsDlg::pgPage));
 
 } // namespace option_pages_round_trip_gui_test
