@@ -79,12 +79,12 @@ void ExpectEveryBadNumberReadsBack(const std::function<void(const QString&)>& tr
         });
         trigger(QLatin1String(run.MenuItem));
         QMap<QString, QString> reopened;
-        AnswerNextDialog([&](QWidget* dialog) {
+        AnswerNextDialog(PastShrinkNotice([&](QWidget* dialog) {
             QWidget* page = run.Page(dialog, false);
             ASSERT_NE(page, nullptr);
             reopened = NumbersShown(page);
             PressCancel()(dialog);
-        });
+        }));
         trigger(QLatin1String(run.MenuItem));
         pagesWithFields += beforeOk.isEmpty() ? 0 : 1;
         for (auto it = beforeOk.cbegin(); it != beforeOk.cend(); ++it)
@@ -135,9 +135,8 @@ TEST_P(TScoreOptionBadNumbers, EveryFieldReadsBackAsShown)
     ExpectEveryBadNumberReadsBack([this](const QString& item) { Trigger(item); }, run);
 }
 
-// The page setup is not among them yet: after OK with an emptied width the
-// dialog does not open on its page again.
 INSTANTIATE_TEST_SUITE_P(PagesWithNumbers, TScoreOptionBadNumbers,
-                         ::testing::Values(TScoreOptionsDlg::pgTrack, TScoreOptionsDlg::pgNotes));
+                         ::testing::Values(TScoreOptionsDlg::pgTrack, TScoreOptionsDlg::pgNotes,
+                                           TScoreOptionsDlg::pgPage));
 
 } // namespace option_bad_numbers_gui_test

@@ -7,6 +7,7 @@
 #include "GuiDriver.h"
 
 #include "base/HotKeys.h"
+#include "base/LanguageTexts.h"
 #include "controls/TNumberField.h"
 #include "options/TOption_Helpline_Frame.h"
 #include "options/TOption_KeySettings_Frame.h"
@@ -188,6 +189,23 @@ inline void MakeEntriesToEdit(TOptionenDialog& options, int pageId)
         ASSERT_EQ(hotKeys.GetKey(taken + 1), key);
     }
     QApplication::processEvents();
+}
+
+// After OK on a page too small for a system the score view says once that
+// it shrinks the notes to fit: the user reads that and goes on, and the
+// answer waits for the dialog that comes next.
+inline TDialogAnswer PastShrinkNotice(TDialogAnswer answer)
+{
+    constexpr int ShrunkSystemText = 14540;
+    return [answer](QWidget* dialog) {
+        const QString notice = QString::fromStdString(GetLangText(ShrunkSystemText, "?"));
+        if (!DialogText(dialog).contains(notice)) {
+            answer(dialog);
+            return;
+        }
+        PressOk()(dialog);
+        AnswerNextDialog(PastShrinkNotice(answer));
+    };
 }
 
 } // namespace option_page_fields

@@ -154,21 +154,14 @@ TEST_P(TScoreOptionPagesRoundTrip, EveryFieldReadsBackWhatOkStored)
         ClickButton(options->OkBtn);
     });
     Trigger(QStringLiteral("Einstellungen"));
-    // A page too small for a system is said once after OK (the notes are
-    // shrunk to fit): the user reads it and opens the settings again.
     QMap<QString, QString> reopened;
-    TDialogAnswer reopen = [&](QWidget* dialog) {
+    AnswerNextDialog(PastShrinkNotice([&](QWidget* dialog) {
         auto* options = qobject_cast<TScoreOptionsDlg*>(dialog);
-        if (!options) {
-            PressOk()(dialog);
-            AnswerNextDialog(reopen);
-            return;
-        }
+        ASSERT_NE(options, nullptr);
         options->ShowPage(pageIndex);
         reopened = Shown(options->Page(pageIndex));
         PressCancel()(dialog);
-    };
-    AnswerNextDialog(reopen);
+    }));
     Trigger(QStringLiteral("Einstellungen"));
     for (auto it = beforeOk.cbegin(); it != beforeOk.cend(); ++it) {
         if (details.contains(it.key()))
