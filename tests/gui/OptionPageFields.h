@@ -133,7 +133,7 @@ inline void ChangeEverything(QWidget* page)
             continue;
         // A spin box's or a combo box's own edit changes with its owner.
         if (qobject_cast<QLineEdit*>(control) && (qobject_cast<QAbstractSpinBox*>(control->parentWidget()) ||
-                                                   qobject_cast<QComboBox*>(control->parentWidget())))
+                                                  qobject_cast<QComboBox*>(control->parentWidget())))
             continue;
         AnswerNextDialog(PressOk());
         if (auto* edit = qobject_cast<QLineEdit*>(control); edit && !edit->isReadOnly()) {
