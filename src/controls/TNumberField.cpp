@@ -4,6 +4,7 @@
 #include "base/PrintPageMetrics.h"
 #include "base/TextHelpers.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -32,6 +33,23 @@ TNumberField::TNumberField(QLineEdit *edit, TKind kind, int32_t minimum, int32_t
     setObjectName(QStringLiteral("NumberField"));
     connect(edit, &QLineEdit::textEdited, this, [this] { ApplyTypingRule(); });
     connect(edit, &QLineEdit::editingFinished, this, [this] { ShowValid(); });
+    // A text the program puts in (a page showing a paper size, a reset) is
+    // what the next key is typed onto, as much as one the rule left.
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!FEdit->isModified())
+            FLastText = text;
+    });
+    edit->installEventFilter(this);
+}
+
+// The text a key is typed onto is the one the field holds when the key
+// comes, however it got there (also a text set with the edit's signals
+// blocked).
+bool TNumberField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FEdit && (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod))
+        FLastText = FEdit->text();
+    return QObject::eventFilter(watched, event);
 }
 
 TNumberField *TNumberField::Attach(QLineEdit *edit, TKind kind, int32_t minimum, int32_t maximum, TTyping typing)

@@ -63,6 +63,9 @@ public:
     // The text a value is shown with ("12.5" or "12,5" by the language).
     QString TextOf(int32_t value) const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // After the user changed the text and the typing rule had its say, and
     // after leaving the field replaced its text.
@@ -80,5 +83,5 @@ private:
     TTyping FTyping;
     int32_t FShownValue = 0;
     QString FShownText; // null until SetValue
-    QString FLastText;  // the text after the last rule or SetValue
+    QString FLastText;  // the text the last key was typed onto, or the rule left
 };

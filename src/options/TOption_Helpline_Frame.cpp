@@ -203,6 +203,9 @@ void TOption_Helpline_Frame::HelpLineLayoutListClick()
     }
     FLayout = FLibrary->Items(row);
     HelpLineLayoutNameEdit->setText(QString::fromStdString(FLayout->Name));
+    // The layout's own orientation, so that a sideways paper is not shown
+    // (and then stored) upright because the buttons kept another layout's.
+    (FLayout->orientation ? HL_HochCheck : HL_QuerCheck)->setChecked(true);
     HilfsLineFormatComboBox->setCurrentIndex(std::clamp(FLayout->layoutidx, 0, FormatItemCount - 1));
     ShowPaperSize();
     {

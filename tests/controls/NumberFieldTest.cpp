@@ -4,9 +4,12 @@
 #include "base/TextHelpers.h"
 
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace number_field_test {
 
@@ -180,6 +183,45 @@ TEST(NumberField, AnUntouchedLengthGivesBackWhatItWasGiven)
             EXPECT_FALSE(field->ShowValid()) << "the text shown is already the valid one";
         }
     }
+}
+
+// A key typed onto a text the program put in is weighed against that text:
+// "4" shown in 1..40 and a "5" typed at its end would be 45, so the "5" is
+// refused with a beep and the "4" stays; a "0" makes 40 and is taken.  The
+// program's text may come with the edit's signals on or blocked, or as the
+// field's value, and a text the user typed before is not what counts.
+TEST(NumberField, AKeyTypedOntoAProgramsTextIsWeighedAgainstThatText)
+{
+    const struct {
+        const char* How;
+        std::function<void(QLineEdit&, TNumberField&)> Put;
+    } puts[] = {
+        {"setText", [](QLineEdit& edit, TNumberField&) { edit.setText(QStringLiteral("4")); }},
+        {"blocked setText",
+         [](QLineEdit& edit, TNumberField&) {
+             const QSignalBlocker quiet(edit);
+             edit.setText(QStringLiteral("4"));
+         }},
+        {"SetValue", [](QLineEdit&, TNumberField& field) { field.SetValue(4); }},
+    };
+    const struct {
+        const char* Key;
+        const char* Shown;
+        bool Beeps;
+    } keys[] = {{"5", "4", true}, {"0", "40", false}};
+    for (const auto& put : puts)
+        for (const auto& key : keys) {
+            QLineEdit edit;
+            TNumberField* field = TNumberField::Attach(&edit, TNumberField::TKind::Integer, 1, 40,
+                                                       TNumberField::TTyping::DropDigits);
+            Typed(edit, QStringLiteral("12"));
+            put.Put(edit, *field);
+            TBeeps beeps;
+            QTest::keyClick(&edit, Qt::Key_End);
+            QTest::keyClicks(&edit, QLatin1String(key.Key));
+            EXPECT_EQ(edit.text(), QLatin1String(key.Shown)) << put.How << " then " << key.Key;
+            EXPECT_EQ(beeps.Count > 0, key.Beeps) << put.How << " then " << key.Key;
+        }
 }
 
 } // namespace number_field_test

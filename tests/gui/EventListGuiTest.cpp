@@ -20,7 +20,9 @@
 #include "song/TSysexCounterColl.h"
 #include "song/TTapeSong.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListView>
@@ -304,6 +306,48 @@ TEST_F(TGuiTest, EventListDeletesTheNoteChosenBeforeADialog)
         EXPECT_EQ(shownDialogs, round.Dialogs);
         ClickButton(list->DeleteSpeed);
         EXPECT_EQ(NoteList(*part), Without(before, chosen));
+    }
+}
+
+// A tempo change of an imported song deleted in the list with "Löschen":
+// its row goes and no row is left blank in its place, while the song's
+// first tempo stays listed.
+TEST_F(TGuiTest, ADeletedTempoLeavesNoBlankRow)
+{
+    OpenWithFileMenu(QString::fromStdString(FixturePath(FourTracksMid)), {StartMidiImport()});
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    if (song->HasScoreView())
+        Trigger(QStringLiteral("ShowTapeBttn"));
+    ASSERT_TRUE(WaitFor([&] { return Arrangement(song) != nullptr; }));
+    TEventForm* list = OpenEventList(song);
+    ASSERT_NE(list, nullptr);
+    if (!list->GlobalOnBox->isChecked())
+        list->GlobalOnBox->click();
+    const auto tempoTicks = [&] {
+        std::vector<int32_t> ticks;
+        for (const TEditObj& row : list->Rows())
+            if (row.StatusKind() == TempoEntryStatus)
+                ticks.push_back(row.Tick);
+        return ticks;
+    };
+    ASSERT_TRUE(WaitFor([&] { return tempoTicks().size() == 2; }));
+    const int32_t later = tempoTicks().back();
+    int row = -1;
+    for (int i = 0; i < list->RowCount(); ++i)
+        if (list->Rows()[std::size_t(i)].StatusKind() == TempoEntryStatus && list->Rows()[std::size_t(i)].Tick == later)
+            row = i;
+    const int rowsBefore = list->RowCount();
+    SelectOnly(*list, row);
+    ClickButton(list->DeleteSpeed);
+    ASSERT_TRUE(WaitFor([&] { return list->RowCount() == rowsBefore - 1; }));
+    EXPECT_EQ(tempoTicks(), std::vector<int32_t>{0});
+    QApplication::processEvents();
+    const QAbstractItemModel* model = list->ListBox()->model();
+    ASSERT_EQ(model->rowCount(), list->RowCount()) << "the list shows as many rows as it holds";
+    for (int i = 0; i < list->RowCount(); ++i) {
+        const TRowTexts texts = list->RowTexts(i);
+        EXPECT_FALSE(texts.Type.empty() && texts.Value1.empty()) << "row " << i << " is blank";
     }
 }
 

@@ -149,4 +149,36 @@ TEST_F(TGuiTest, GlobalPaneMixerAndKaraoke)
     ASSERT_TRUE(WaitFor([&] { return GlobalCtrlKaraokeTXT == nullptr; }));
 }
 
+// A tempo line drawn in the tempo view of a song just opened is by itself a
+// change of the song: closing it asks whether to save.
+TEST_F(TGuiTest, ATempoDrawnInTheTempoViewAsksToSave)
+{
+    OpenWithFileMenu(QString::fromStdString(FixturePath(LayoutsTsn)));
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    Trigger(QStringLiteral("ShowTapeBttn"));
+    ASSERT_TRUE(WaitFor([&] { return Tape(song) && Tape(song)->Arrangement(); }));
+    auto* arrangement = dynamic_cast<TSequenzerForm*>(Tape(song)->Arrangement());
+    ASSERT_NE(arrangement, nullptr);
+    if (!arrangement->ShowCtrlBttn->isVisible())
+        ClickButton(arrangement->OpenSplitBtn);
+    ClickButton(arrangement->ShowCtrlBttn);
+    ASSERT_TRUE(WaitFor([&] { return Pane(song) != nullptr; }));
+    ClickButton(Pane(song)->TempoBttn);
+    TGlobalCtrlForm* pane = Pane(song);
+    ASSERT_TRUE(WaitFor([&] { return pane->TempoLane() && pane->TempoLane()->isVisible(); }));
+    TTapeSong& s = *Tape(song)->Song();
+    ASSERT_FALSE(s.Modified);
+    const std::vector<std::pair<int32_t, int>> temposBefore = Tempos(s);
+    TCtrlRoll* lane = pane->TempoLane();
+    DragMouse(lane, QPoint(20, lane->height() / 3), QPoint(80, lane->height() / 3));
+    ASSERT_NE(Tempos(s), temposBefore);
+    EXPECT_TRUE(s.Modified);
+    QString question;
+    AnswerNextDialog(ReadDialog(&question, PressNo()));
+    Trigger(QStringLiteral("Songschliessen"));
+    EXPECT_TRUE(WaitFor([&] { return SongWindow() == nullptr; }));
+    EXPECT_FALSE(question.isEmpty()) << "the close asked whether to save";
+}
+
 } // namespace global_pane_gui_test

@@ -183,7 +183,7 @@ QAbstractButton* ButtonWithResult(QWidget* dialog, int result)
     return nullptr;
 }
 
-// A dialog laid out with plain push buttons names its cancel button so.
+// A dialog laid out with plain push buttons names its OK and cancel buttons so.
 QAbstractButton* VisibleButtonNamed(QWidget* dialog, const QString& name)
 {
     auto* b = dialog->findChild<QAbstractButton*>(name);
@@ -300,7 +300,12 @@ TDialogAnswer PressOk()
             return box->OKBtn;
         if (QAbstractButton* b = ButtonWithResult(d, ResultOk))
             return b;
-        return ButtonOfBox(d, QDialogButtonBox::AcceptRole);
+        if (QAbstractButton* b = ButtonOfBox(d, QDialogButtonBox::AcceptRole))
+            return b;
+        for (const char* name : {"OKBtn", "OkBtn"})
+            if (QAbstractButton* b = VisibleButtonNamed(d, QLatin1String(name)))
+                return b;
+        return nullptr;
     });
 }
 

@@ -67,6 +67,8 @@ constexpr std::array<TPageDef, TScoreOptionsDlg::PageCount> Pages{{
 constexpr int DialogTitle = 1465, SaveButtonText = 1471;
 // The undo step of a confirmed dialog carries the dialog's name.
 constexpr int32_t ScoreOptionsStepText = DialogTitle;
+// The song key is the key of the first bar, kept apart from key changes.
+constexpr int32_t SongKeyBar = 1;
 constexpr int InfoCaption = 12150, ScoreOptionsDlgQuestionCaption = 12152;
 constexpr int NoStavesText = 12227, OverwriteText = 12228, DeleteText = 12229, LastSetText = 12230;
 constexpr int NewSetText = 1462, RenameSetText = 1463, DeleteSetText = 1464;
@@ -582,7 +584,7 @@ bool RunScoreOptionsDialog(QWidget *owner, TTapeSong &song, TScoreData &layout, 
     }
     const int key = dialog.Work().SongKey;
     if (song.TuneList && song.TuneList->GetSongKey() != key)
-        if (auto keyStep = DoKeySignatureSet(song, 0, 0, uint8_t(key)))
+        if (auto keyStep = DoKeySignatureSet(song, SongKeyBar, SongKeyTick, uint8_t(key)))
             MoveRecords(*keyStep, *step);
     if (tracksChanged) {
         TTrackEditHost joined = tracks;
