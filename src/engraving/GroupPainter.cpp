@@ -191,19 +191,22 @@ void TScoreBase::DrawGroupLedgerLines(TQOR_Canvas &canvas, const TVoiceItemArgs 
 }
 
 void TScoreBase::DrawGroupBracket(TQOR_Canvas &canvas, const TVoiceItemArgs &a, const NoteGroupRecord &record,
-                                  bool flip, double g, bool bracket)
+                                  int first, int last, bool flip, double g, bool bracket)
 {
     const TPrintTrackObject &pt = *a.Track;
     const int kind = a.StaffPartKind;
-    ReportTuplet();
+    bool drawn = false;
     if (kind != TabOnly)
-        DrawTripletBracket(canvas, FGlyphContext, a.Y, a.Y + TruncToInt(StaffHeightOf(pt, kind) * g), FColorNotes, g,
-                           kind, flip, record.Count, record.First, record);
+        drawn = DrawTripletBracket(canvas, FGlyphContext, a.Y, a.Y + TruncToInt(StaffHeightOf(pt, kind) * g),
+                                   FColorNotes, g, kind, flip, last, first, record);
     if (kind == TabOnly || (IsTabClef(kind) && a.DrawTab)) {
         const int32_t tabY = kind == TabOnly ? a.Y : a.Y + a.TabGap;
         DrawRhythmTripletBracket(canvas, FGlyphContext, tabY, record, FColorNotes, bracket, FScale, TabLines(pt),
-                                 TabStemSide(a.FirstVoiceCode, a.VoiceCode), record.Count, record.First);
+                                 TabStemSide(a.FirstVoiceCode, a.VoiceCode), last, first);
+        drawn = true;
     }
+    if (drawn)
+        ReportTuplet();
 }
 
 // The second pass: rests as rests, chords with their notes and
@@ -353,8 +356,18 @@ void TScoreBase::DrawBeamGroup(TQOR_Canvas &canvas, TVoiceItemArgs &a)
             entries[std::size_t(record.First - 1)].Duration + 1 < r.Whole)
             DrawSingleStem(canvas, FGlyphContext, record, record.First, g, FScale, FColorNotes, pt.SmallNote);
     }
-    if (tuplet && beamed)
-        DrawGroupBracket(canvas, a, record, flip, g, false);
+    // The bracket spans the tuplet's rests the beam leaves out as well: a
+    // triplet that begins with a rest and holds one note besides is
+    // still a triplet.
+    if (tuplet) {
+        int first = record.First, last = record.Count;
+        while (first > 1 && IsTupletKind(record.ElementKind[first - 1]))
+            --first;
+        while (last < int(entries.size()) && IsTupletKind(record.ElementKind[last + 1]))
+            ++last;
+        if (first < last)
+            DrawGroupBracket(canvas, a, record, first, last, flip, g, false);
+    }
 
     // The beam routines moved the stems' x; the heads keep their columns.
     DrawGroupEntries(canvas, a, entries, record, g, false, beamed);
@@ -410,6 +423,6 @@ void TScoreBase::DrawTupletGroup(TQOR_Canvas &canvas, TVoiceItemArgs &a)
     }
     record.Direction = record.StemCode[1];
     if (entries.size() > 1)
-        DrawGroupBracket(canvas, a, record, flip, g, true);
+        DrawGroupBracket(canvas, a, record, record.First, record.Count, flip, g, true);
     DrawGroupEntries(canvas, a, entries, record, g, true, false);
 }

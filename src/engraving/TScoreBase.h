@@ -583,8 +583,10 @@ private:
     int32_t BeamGroupEnd(const TVoiceItemArgs &a) const;
     void CollectGroupEntry(const TVoiceItemArgs &a, TGroupEntry &e, NoteGroupRecord &record, int p);
     void DrawGroupLedgerLines(TQOR_Canvas &canvas, const TVoiceItemArgs &a, const TGroupEntry &e, double g);
-    void DrawGroupBracket(TQOR_Canvas &canvas, const TVoiceItemArgs &a, const NoteGroupRecord &record, bool flip,
-                          double g, bool bracket);
+    // The bracket over the entries first to last of the record, counted
+    // as drawn in the layout report when it was.
+    void DrawGroupBracket(TQOR_Canvas &canvas, const TVoiceItemArgs &a, const NoteGroupRecord &record, int first,
+                          int last, bool flip, double g, bool bracket);
     void DrawGroupEntries(TQOR_Canvas &canvas, TVoiceItemArgs &a, std::vector<TGroupEntry> &entries,
                           const NoteGroupRecord &record, double g, bool withStems, bool inBeam);
     // Whether the rest of the current voice is drawn, and its offset: a

@@ -28,17 +28,17 @@ void DrawNumber(TQOR_Canvas& c, const TGlyphContext& g, const NoteGroupRecord& r
 int MinOf3(int a, int b, int c) { return std::min({a, b, c}); }
 int MaxOf3(int a, int b, int c) { return std::max({a, b, c}); }
 
-void DrawTripletBracket(TQOR_Canvas& c, const TGlyphContext& g, int staffTopY, int staffBottomY, TColor colour,
+bool DrawTripletBracket(TQOR_Canvas& c, const TGlyphContext& g, int staffTopY, int staffBottomY, TColor colour,
                         double zoom, int keyType, bool flip, int last, int first, const NoteGroupRecord& r)
 {
     if (zoom <= 0 || !ValidRange(first, last))
-        return;
+        return false;
     int lead = 0;
     for (int i = first; i <= last && !lead; ++i)
         if (TakesPart(r, i))
             lead = i;
     if (!lead)
-        return;
+        return false;
     const bool up = StemIsUp(r.StemCode[lead]) != flip;
     auto Z = [&](int v) { return R(v * zoom); };
     const int width = std::max(1, R(g.NeckLW * zoom));
@@ -97,6 +97,7 @@ void DrawTripletBracket(TQOR_Canvas& c, const TGlyphContext& g, int staffTopY, i
         c.DrawLineWidth(xend - segment, yend - rise, xend, yend, colour, width);
     }
     DrawNumber(c, g, r, colour, zoom, xstart + half + Z(3), y + Z(12));
+    return true;
 }
 
 void DrawRhythmTripletBracket(TQOR_Canvas& c, const TGlyphContext& g, int staffY, const NoteGroupRecord& r,

@@ -8,7 +8,9 @@
 #include "engraving/GlyphContext.h"
 #include "engraving/NoteGroupRecord.h"
 
-void DrawTripletBracket(TQOR_Canvas& canvas, const TGlyphContext& context, int staffTopY, int staffBottomY,
+// Whether it drew: a group with no note or rest in the beam between
+// first and last has nothing to place the bracket by.
+bool DrawTripletBracket(TQOR_Canvas& canvas, const TGlyphContext& context, int staffTopY, int staffBottomY,
                         TColor colour, double zoom, int keyType, bool flip, int last, int first,
                         const NoteGroupRecord& record);
 

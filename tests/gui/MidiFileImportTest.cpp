@@ -2,19 +2,24 @@
 // chunks of their own, stray system messages, and track chunks whose names
 // are the tracks' names.
 #include "GuiDriver.h"
+#include "PdfTitle.h"
 
 #include "base/FileIO.h"
 #include "controls/QOR_WinCtrl.h"
+#include "scoreeditor/ui/TScorePageView.h"
 #include "shell/TSongForm.h"
 #include "sequencer/TTrackRoll.h"
+#include "song/TPart.h"
 #include "song/TTapeSong.h"
 #include "songfiles/ui/TLoadSMFDlg.h"
 
+#include <QFile>
 #include <QListWidget>
 #include <QTreeWidget>
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace midi_file_import_test {
 
@@ -96,6 +101,36 @@ TBytes LilyPondShapedFile()
     return file;
 }
 
+TBytes Text(const std::string& text)
+{
+    TBytes m = {0x00, 0xFF, 0x01, uint8_t(text.size())};
+    m.insert(m.end(), text.begin(), text.end());
+    return m;
+}
+
+// A karaoke song as a karaoke program writes it under ".mid": the title
+// tagged "@T" in the first chunk's name only, the karaoke tags, a generator's
+// "DURATION: 46" after the first syllable at tick 0, and a bass (192 per
+// quarter) whose key 40 is struck again while it sounds.
+TBytes KaraokeSongFile()
+{
+    TBytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 3, 0, 192};
+    TBytes first = Name("@TTwinkle, Twinkle, Little Star");
+    Append(first, {Text("@KMIDI KARAOKE FILE"), {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, EndOfTrack});
+    TBytes words = Name("Words");
+    Append(words, {Text("@LENGL"), Text("Twin"), Text("DURATION: 46"),
+                   {0x81, 0x40, 0xFF, 0x01, 0x04, 'k', 'l', 'e', ' '}, EndOfTrack});
+    TBytes bass = Name("Bass");
+    // A melody note from tick 0 (the song starts with its first syllable),
+    // then key 40 at 1711, 2095, off 2097, off 2481, on 2483, off 2800.
+    Append(bass, {{0x00, 0x90, 60, 80, 0x81, 0x40, 0x80, 60, 64},
+                  {0x8B, 0x6F, 0x90, 40, 90, 0x83, 0x00, 0x90, 40, 70, 0x02, 0x80, 40, 64},
+                  {0x83, 0x00, 0x80, 40, 64, 0x02, 0x90, 40, 50, 0x82, 0x3D, 0x80, 40, 64},
+                  EndOfTrack});
+    Append(file, {Chunk("MTrk", first), Chunk("MTrk", words), Chunk("MTrk", bass)});
+    return file;
+}
+
 // The names the song window's track list shows.
 QStringList TrackNames(TSongForm* song)
 {
@@ -146,6 +181,53 @@ TEST_F(TGuiTest, MidiFileNamedDotMidiOpensThroughTheFileMenu)
     ASSERT_NE(song, nullptr);
     EXPECT_EQ(song->Song()->KaraokeList->Count(), 2);
     EXPECT_EQ(song->Song()->GlobalCtrlColl->TempoAtTick(0), 96);
+}
+
+// A karaoke song opened through File > Open: its score page and PDF are
+// titled without the "@T" tag, its lyrics start with the first syllable
+// and not with the generator's information, and the bass key struck again
+// while it sounds keeps both notes, each with its own velocity.
+TEST_F(TGuiTest, KaraokeMidiFileKeepsItsTitleFirstSyllableAndReStruckNotes)
+{
+    const QString mid = UserFile(QStringLiteral("Twinkle.mid"));
+    WriteTestFile(mid, KaraokeSongFile());
+    OpenWithFileMenu(mid, {StartMidiImport()});
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    const TTapeSong& s = *song->Song();
+    EXPECT_EQ(s.FileTitle, "Twinkle, Twinkle, Little Star");
+    ASSERT_GE(s.KaraokeList->Count(), 2);
+    EXPECT_EQ(s.KaraokeList->Items(0)->Text, "Twin");
+    EXPECT_EQ(s.KaraokeList->Items(1)->Text, "kle ");
+    struct TNoteAt {
+        int32_t Tick;
+        int Status, Velocity;
+        bool operator==(const TNoteAt&) const = default;
+    };
+    std::vector<TNoteAt> bass;
+    for (int nr = 2; nr <= TrackSlotCount; ++nr)
+        if (s.Track(nr)->TrackName == "Bass")
+            for (const auto& part : *s.Track(nr)->PartList)
+                for (const TMidiCounter& e : *part->Notes)
+                    for (const TMidiMsg& m : e.Messages)
+                        if (m.Data1 == 40)
+                            bass.push_back({part->PartStart + e.Tick, m.Status, m.Data2});
+    EXPECT_EQ(bass, (std::vector<TNoteAt>{{1711, 0x90, 90},
+                                          {2089, 0x80, 0},
+                                          {2095, 0x90, 70},
+                                          {2481, 0x80, 64},
+                                          {2483, 0x90, 50},
+                                          {2800, 0x80, 64}}));
+    if (song->HasScoreView())
+        Trigger(QStringLiteral("ShowTapeBttn"));
+    Trigger(QStringLiteral("ShowScoreButton"));
+    TScorePageView* view = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (view = song->findChild<TScorePageView*>()) && view->isVisible(); }));
+    const QString pdf = UserFile(QStringLiteral("Twinkle.pdf"));
+    AnswerNextDialog(ChooseFile(pdf));
+    Trigger(QStringLiteral("ExportPDF"));
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(PdfTitle(pdf).toStdString(), "Twinkle, Twinkle, Little Star");
 }
 
 } // namespace midi_file_import_test
