@@ -54,8 +54,8 @@ std::string SongFaults(TTapeSong &song, int32_t bars)
                 faults += "track " + std::to_string(t) + ": a part ends before it starts\n";
             for (int n = 0; part->Notes && n < part->Notes->Count(); ++n)
                 if (const int32_t tick = part->Notes->Items(n)->Tick; tick < 0 || tick > length)
-                    faults += "track " + std::to_string(t) + ": a note at " + std::to_string(tick) +
-                              " outside its part\n";
+                    faults +=
+                        "track " + std::to_string(t) + ": a note at " + std::to_string(tick) + " outside its part\n";
         }
     }
     return faults;
@@ -64,8 +64,7 @@ std::string SongFaults(TTapeSong &song, int32_t bars)
 // The pointer moved over the view with these buttons held.
 void MoveTo(QWidget &view, QPoint at, Qt::MouseButtons held)
 {
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), view.mapToGlobal(QPointF(at)), Qt::NoButton, held,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), view.mapToGlobal(QPointF(at)), Qt::NoButton, held, Qt::NoModifier);
     QApplication::sendEvent(&view, &move);
 }
 
@@ -210,12 +209,9 @@ TEST_F(TScoreBadInput, ADragInterruptedEndsSaneAndUndoes)
              QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, at);
              ForgetDialogAnswers();
          }},
-        {"Escape",
-         [](TScoreEditorForm &, TScorePageView &view, QPoint) { QTest::keyClick(&view, Qt::Key_Escape); }},
-        {"another palette page",
-         [](TScoreEditorForm &form, TScorePageView &, QPoint) {
-             ClickButton(*form.Grid(pgPalettes), StaffSymbolsPalette);
-         }},
+        {"Escape", [](TScoreEditorForm &, TScorePageView &view, QPoint) { QTest::keyClick(&view, Qt::Key_Escape); }},
+        {"another palette page", [](TScoreEditorForm &form, TScorePageView &,
+                                    QPoint) { ClickButton(*form.Grid(pgPalettes), StaffSymbolsPalette); }},
     };
     for (const TDrag &drag : drags)
         for (const TInterruption &interruption : interruptions) {
@@ -315,10 +311,9 @@ TEST_F(TScoreBadInput, TwoHundredSyllablesClickedAtTheSongsEndStayInsideIt)
     const int32_t songEnd = bar.StartTick + bar.Length;
     const int32_t under = staff.FirstLine + RoundHalfEven(120 * View->NoteSizeZoom());
     const int32_t left = line.Left + bar.BarRect.Left, right = line.Left + bar.BarRect.Right;
-    const QPoint clicks[] = {PixelInside(*View, {left + (right - left) / 4, under}),
-                             PixelInside(*View, {right + 40, under}),
-                             PixelInside(*View, {left + 3 * (right - left) / 4, under}),
-                             PixelInside(*View, {right + 400, under})};
+    const QPoint clicks[] = {
+        PixelInside(*View, {left + (right - left) / 4, under}), PixelInside(*View, {right + 40, under}),
+        PixelInside(*View, {left + 3 * (right - left) / 4, under}), PixelInside(*View, {right + 400, under})};
 
     ClickButton(*Form->Grid(pgText), FirstVerseButton);
     ASSERT_TRUE(WaitFor([&] { return Form->TextTool() && Form->TextTool()->isVisible(); }));

@@ -43,13 +43,13 @@ QPoint RightHandle(TScorePageView &view)
                           marks.BoundsTop + (marks.BoundsBottom - marks.BoundsTop) / 2});
 }
 
-// Closes the popup menu that shows, with Escape.
-void EscapeThePopup()
+// Closes the popup menu that shows, with Escape; false when none showed.
+bool EscapeThePopup()
 {
-    if (!WaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000))
-        return;
+    if (!WaitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+        return false;
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-    WaitFor([] { return QApplication::activePopupWidget() == nullptr; });
+    return WaitFor([] { return QApplication::activePopupWidget() == nullptr; });
 }
 
 struct TEndedPress {
@@ -69,7 +69,7 @@ const TEndedPress EndedPresses[] = {
          QTest::mousePress(&view, Qt::RightButton, Qt::NoModifier, at);
          QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view.mapToGlobal(at));
          QApplication::sendEvent(&view, &menu);
-         EscapeThePopup();
+         EXPECT_TRUE(EscapeThePopup()) << "the staff's menu showed and closed";
      },
      true},
     {"a double click on a bar, its properties dialog closed with Escape",
