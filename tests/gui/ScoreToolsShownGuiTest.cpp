@@ -12,9 +12,10 @@
 #include "song/TNoteCounterColl.h"
 #include "song/TPart.h"
 
-
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace score_tools_shown_gui_test {
 
@@ -117,28 +118,35 @@ TEST_F(TScoreToolsShown, TheToolShownIsTheToolAClickUses)
 
 TEST_F(TScoreToolsShown, EveryPalettePageShowsOneToolAndAClickPlacesIt)
 {
-    ClickButton(*Form->Grid(pgNotes), QuarterButton);
-    for (int page = 1; page <= SymbolPaletteCount; ++page) {
-        SCOPED_TRACE("palette page " + std::to_string(page));
-        ClickButton(*Form->Grid(pgPalettes), page);
-        const bool notes = Form->Grid(pgNotes)->GetCheckedBttn() >= 1;
-        const bool texts = Form->Grid(pgText)->GetCheckedBttn() >= 1;
-        const bool symbols = Form->Grid(pgSymbols)->GetCheckedBttn() >= 1;
-        const bool withNotes = page == ArticulationPalette || page == VorPalette;
-        EXPECT_EQ(int(notes && !withNotes) + int(texts) + int(symbols), 1)
-            << "one placing tool highlighted: " << ShownTools(*Form);
-        EXPECT_EQ(Form->Grid(pgNoteMode)->GetCheckedBttn() == 1, View->ScreenWorkMode() == swm_InsertMode)
-            << "\"+\" is down in insert mode: " << ShownTools(*Form);
-        const std::optional<QPoint> at = EmptyPlaceInBar(*View, *Song, 2 + (page - 1) % 4);
-        ASSERT_TRUE(at.has_value());
-        const TCounts before = CountsOf(*Song);
-        QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, *at);
-        const TCounts after = CountsOf(*Song);
-        if (notes)
-            EXPECT_GT(after.Notes, before.Notes) << "the note shown is placed: " << ShownTools(*Form);
-        else
-            EXPECT_EQ(after.Notes, before.Notes) << "no note placed: " << ShownTools(*Form);
-    }
+    // Each page after the note value, then after the chord text tool.
+    constexpr int ChordsButton = 8;
+    const std::pair<const char *, std::function<void()>> starts[] = {
+        {"after a note value", [&] { ClickButton(*Form->Grid(pgNotes), QuarterButton); }},
+        {"after the chord tool", [&] { ClickButton(*Form->Grid(pgText), ChordsButton); }},
+    };
+    for (const auto &[what, start] : starts)
+        for (int page = 1; page <= SymbolPaletteCount; ++page) {
+            SCOPED_TRACE(std::string(what) + ", palette page " + std::to_string(page));
+            start();
+            ClickButton(*Form->Grid(pgPalettes), page);
+            const bool notes = Form->Grid(pgNotes)->GetCheckedBttn() >= 1;
+            const bool texts = Form->Grid(pgText)->GetCheckedBttn() >= 1;
+            const bool symbols = Form->Grid(pgSymbols)->GetCheckedBttn() >= 1;
+            const bool withNotes = page == ArticulationPalette || page == VorPalette;
+            EXPECT_EQ(int(notes && !withNotes) + int(texts) + int(symbols), 1)
+                << "one placing tool highlighted: " << ShownTools(*Form);
+            EXPECT_EQ(Form->Grid(pgNoteMode)->GetCheckedBttn() == 1, View->ScreenWorkMode() == swm_InsertMode)
+                << "\"+\" is down in insert mode: " << ShownTools(*Form);
+            const std::optional<QPoint> at = EmptyPlaceInBar(*View, *Song, 2 + (page - 1) % 4);
+            ASSERT_TRUE(at.has_value());
+            const TCounts before = CountsOf(*Song);
+            QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, *at);
+            const TCounts after = CountsOf(*Song);
+            if (notes)
+                EXPECT_GT(after.Notes, before.Notes) << "the note shown is placed: " << ShownTools(*Form);
+            else
+                EXPECT_EQ(after.Notes, before.Notes) << "no note placed: " << ShownTools(*Form);
+        }
 }
 
 TEST_F(TScoreToolsShown, AnUndoWithABarSelectedKeepsTheSelectTool)
