@@ -34,7 +34,8 @@ TShellKeyFilter::TShellKeyFilter(TMV* window) : QObject(window), FWindow(window)
 
 bool TShellKeyFilter::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+    const bool shortcut = e->type() == QEvent::ShortcutOverride;
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease && !shortcut)
         return QObject::eventFilter(watched, e);
     auto* key = static_cast<QKeyEvent*>(e);
     auto* target = qobject_cast<QWidget*>(watched);
@@ -45,12 +46,21 @@ bool TShellKeyFilter::eventFilter(QObject* watched, QEvent* e)
     QWidget* focus = QApplication::focusWidget();
     if (focus ? target != focus : target != FWindow)
         return QObject::eventFilter(watched, e);
+    TSongForm* song = FWindow->SongWindow();
+    // A menu shortcut (Ctrl+Z) takes the press, and the song window sees
+    // only the release, without Ctrl when Ctrl went up first: the key is
+    // noted here, so that its release is not taken for the letter's own
+    // command.  The shortcut itself goes on.
+    if (shortcut) {
+        if (song && !TakesText(target))
+            song->NoteMenuModifierKey(key->key(), key->modifiers());
+        return false;
+    }
     if (IsCtrlTab(key)) {
         if (e->type() == QEvent::KeyRelease && !key->isAutoRepeat())
             FWindow->ShowNextSong();
         return true;
     }
-    TSongForm* song = FWindow->SongWindow();
     if (!song || TakesText(target))
         return QObject::eventFilter(watched, e);
     if (e->type() == QEvent::KeyPress)

@@ -867,11 +867,16 @@ bool HoldsMenuModifier(Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
-bool TSongForm::KeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
+void TSongForm::NoteMenuModifierKey(int qtKey, Qt::KeyboardModifiers modifiers)
 {
     if (HoldsMenuModifier(modifiers) &&
         std::find(KeysWithMenuModifier.begin(), KeysWithMenuModifier.end(), qtKey) == KeysWithMenuModifier.end())
         KeysWithMenuModifier.push_back(qtKey);
+}
+
+bool TSongForm::KeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    NoteMenuModifierKey(qtKey, modifiers);
     struct TClipKey {
         int Key;
         Qt::KeyboardModifier Modifier;

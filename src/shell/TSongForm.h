@@ -148,6 +148,9 @@ public:
     // ---- keys
     // True when the key was used.
     bool KeyDown(int qtKey, Qt::KeyboardModifiers modifiers);
+    // Notes a key pressed with Ctrl or Alt, also when a menu shortcut took
+    // its press: its release then carries no command.
+    void NoteMenuModifierKey(int qtKey, Qt::KeyboardModifiers modifiers);
     void FormKeyUp(int qtKey, Qt::KeyboardModifiers modifiers);
     void PrepareStepFunktions(int commandIndex);
     // The note-value code the last note-value command chose.

@@ -1,17 +1,21 @@
 // The score's page view on the layouts fixture as a new user works it with
 // the mouse: a placement's mark goes at the next insert press, and the
-// palettes show the tool a click uses, however it came.
+// palettes show the tool a click uses, however it came: a palette page,
+// a note value, an undo with a bar selected.
 
 #include "ScoreSheetGuiTest.h"
 
 #include "controls/C2_ToolBttns.h"
+#include "scoreeditor/ui/TScoreLeftToolDlg.h"
+#include "song/TUndoContainer.h"
 #include "song/TGraficCollection.h"
 #include "song/TNoteCounterColl.h"
 #include "song/TPart.h"
 
-
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace score_tools_shown_gui_test {
 
@@ -19,6 +23,9 @@ namespace {
 
 constexpr int QuarterButton = 8;
 constexpr int DynamicsPalette = 2, StaffSymbolsPalette = 3;
+// Articulations and ornaments are placed with the note: their palettes
+// show the symbol beside the note value.
+constexpr int ArticulationPalette = 4, VorPalette = 5;
 
 // The notes and the symbols of the parts of every track.
 struct TCounts {
@@ -107,6 +114,75 @@ TEST_F(TScoreToolsShown, TheToolShownIsTheToolAClickUses)
     after = CountsOf(*Song);
     EXPECT_GT(after.Notes, before.Notes) << "the note shown is placed";
     EXPECT_EQ(after.Symbols, before.Symbols);
+}
+
+TEST_F(TScoreToolsShown, EveryPalettePageShowsOneToolAndAClickPlacesIt)
+{
+    // Each page after the note value, then after the chord text tool.
+    constexpr int ChordsButton = 8;
+    const std::pair<const char *, std::function<void()>> starts[] = {
+        {"after a note value", [&] { ClickButton(*Form->Grid(pgNotes), QuarterButton); }},
+        {"after the chord tool", [&] { ClickButton(*Form->Grid(pgText), ChordsButton); }},
+    };
+    for (const auto &[what, start] : starts)
+        for (int page = 1; page <= SymbolPaletteCount; ++page) {
+            SCOPED_TRACE(std::string(what) + ", palette page " + std::to_string(page));
+            start();
+            ClickButton(*Form->Grid(pgPalettes), page);
+            const bool notes = Form->Grid(pgNotes)->GetCheckedBttn() >= 1;
+            const bool texts = Form->Grid(pgText)->GetCheckedBttn() >= 1;
+            const bool symbols = Form->Grid(pgSymbols)->GetCheckedBttn() >= 1;
+            const bool withNotes = page == ArticulationPalette || page == VorPalette;
+            EXPECT_EQ(int(notes && !withNotes) + int(texts) + int(symbols), 1)
+                << "one placing tool highlighted: " << ShownTools(*Form);
+            EXPECT_EQ(Form->Grid(pgNoteMode)->GetCheckedBttn() == 1, View->ScreenWorkMode() == swm_InsertMode)
+                << "\"+\" is down in insert mode: " << ShownTools(*Form);
+            const std::optional<QPoint> at = EmptyPlaceInBar(*View, *Song, 2 + (page - 1) % 4);
+            ASSERT_TRUE(at.has_value());
+            const TCounts before = CountsOf(*Song);
+            QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, *at);
+            const TCounts after = CountsOf(*Song);
+            if (notes)
+                EXPECT_GT(after.Notes, before.Notes) << "the note shown is placed: " << ShownTools(*Form);
+            else
+                EXPECT_EQ(after.Notes, before.Notes) << "no note placed: " << ShownTools(*Form);
+        }
+}
+
+TEST_F(TScoreToolsShown, AnUndoWithABarSelectedKeepsTheSelectTool)
+{
+    ClickButton(*Form->Grid(pgNotes), QuarterButton);
+    const std::optional<QPoint> note = EmptyPlaceInBar(*View, *Song, 2), bar = EmptyPlaceInBar(*View, *Song, 3),
+                                other = EmptyPlaceInBar(*View, *Song, 4);
+    ASSERT_TRUE(note && bar && other);
+    const int before = Song->Undo->UndoList.Count();
+    QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, *note);
+    ASSERT_EQ(Song->Undo->UndoList.Count(), before + 1) << "the click placed a note";
+    ASSERT_TRUE(ChooseScoreSelectTool(View));
+    QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, *bar);
+    ASSERT_EQ(View->ScreenSubSelectMode(), ssm_Bars) << "the click selected the bar";
+
+    auto selectShownAndUsed = [&](const char *what) {
+        EXPECT_EQ(View->ScreenWorkMode(), swm_SelectMode) << what;
+        EXPECT_EQ(Form->LeftTool()->ScoreEditorTool->GetCheckedBttn(), 1) << what << ": " << ShownTools(*Form);
+        EXPECT_NE(Form->Grid(pgNoteMode)->GetCheckedBttn(), 1) << what << ": " << ShownTools(*Form);
+        const TCounts counts = CountsOf(*Song);
+        QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, *other);
+        EXPECT_EQ(CountsOf(*Song), counts) << what << ": a click in select mode places nothing";
+    };
+    // The menu's shortcuts go to the active window.  Ctrl is let go
+    // before the letter: the letter's release is no key of its own.
+    View->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(View->window()));
+    View->setFocus();
+    QTest::keyPress(View, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyRelease(View, Qt::Key_Z, Qt::NoModifier);
+    EXPECT_TRUE(WaitFor([&] { return Song->Undo->UndoList.Count() == before; })) << "Ctrl+Z undid the note";
+    selectShownAndUsed("after Ctrl+Z");
+    QTest::keyPress(View, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyRelease(View, Qt::Key_Y, Qt::NoModifier);
+    EXPECT_TRUE(WaitFor([&] { return Song->Undo->UndoList.Count() == before + 1; })) << "Ctrl+Y redid it";
+    selectShownAndUsed("after Ctrl+Y");
 }
 
 } // namespace score_tools_shown_gui_test

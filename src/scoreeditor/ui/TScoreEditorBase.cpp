@@ -392,17 +392,23 @@ void TScoreEditorBase::SelectVoiceTool(int index)
 
 void TScoreEditorBase::SetPushPull(int value)
 {
-    FPushPull = value == 1;
-    FPlayInfo.PushPull = FPushPull;
+    SetAccordionFlags(value, FTabMark ? 2 : 1);
     if (!FMarked.HasKind(NoteMarkKind) && !FMarked.HasKind(KaraokeMarkKind))
         SelectInsertTool(sum_Noten, FGraficSymbol);
 }
 
 void TScoreEditorBase::SetTabMark(int value)
 {
-    FTabMark = value != 1;
+    SetAccordionFlags(FPushPull ? 1 : 2, value);
     if (!FMarked.HasKind(NoteMarkKind))
         SelectInsertTool(sum_Noten, FGraficSymbol);
+}
+
+void TScoreEditorBase::SetAccordionFlags(int pushPull, int tabMark)
+{
+    FPushPull = pushPull == 1;
+    FPlayInfo.PushPull = FPushPull;
+    FTabMark = tabMark != 1;
 }
 
 void TScoreEditorBase::SelectFreeObjectTool()

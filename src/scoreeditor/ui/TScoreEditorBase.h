@@ -174,6 +174,9 @@ public:
     void SelectVoiceTool(int index);
     void SetPushPull(int value);
     void SetTabMark(int value);
+    // The two accordion flags alone, the armed tool staying: the bass
+    // palette takes them from the settings and keeps its bass symbol.
+    void SetAccordionFlags(int pushPull, int tabMark);
     void SelectFreeObjectTool();
     void SetTextMode(TSubTextMode mode, const std::string &syllable);
     // ---- the syllables of the text being placed

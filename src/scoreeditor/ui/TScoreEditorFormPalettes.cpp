@@ -309,10 +309,12 @@ void TScoreEditorForm::PaletteChosen(int palette)
     grid->SetHintList(HintList(shown));
     grid->FullRepaint();
     ShowSymbolPalette(shown);
+    // The bass palette's flags come from the settings; its bass symbol
+    // stays the tool a click places, as the palette shows.
     if (palette == BassPalette) {
         TConfigFile *settings = ScoreEditorFormPalettesSettings();
-        ActiveView()->SetPushPull(settings ? GetSetting(*settings, Setting::AccordionTool1) : 1);
-        ActiveView()->SetTabMark(settings ? GetSetting(*settings, Setting::AccordionTool2) : 1);
+        ActiveView()->SetAccordionFlags(settings ? GetSetting(*settings, Setting::AccordionTool1) : 1,
+                                        settings ? GetSetting(*settings, Setting::AccordionTool2) : 1);
     }
     if (FSong)
         FSong->ViewState.SymbolPalette = palette;

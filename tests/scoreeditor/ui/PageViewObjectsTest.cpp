@@ -501,11 +501,16 @@ TEST(PageViewObjects, DragsShowTheirPictureWhileTheButtonIsHeld)
         dragging.save(QStringLiteral(MV_BINARY_DIR "/page_view_drag_%1.png").arg(name));
         EXPECT_GT(ChangedPixels(before, dragging), 100) << "the drag shows its picture";
         EXPECT_TRUE(rig.Host.Steps.empty()) << "nothing changes before the release";
-        // A text box asks for its text at the release: cancelled here.
-        QTimer::singleShot(0, [] {
+        // A text box asks for its text at the release: cancelled here.  The
+        // timer goes with the case, so that where no dialog opened it never
+        // closes a later test's dialog.
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [] {
             if (QWidget *modal = QApplication::activeModalWidget())
                 modal->close();
         });
+        closer.start(0);
         QTest::mouseRelease(&rig.View, Qt::LeftButton, Qt::NoModifier, to);
         EXPECT_FALSE(rig.View.ResizePreviewShown());
         EXPECT_TRUE(rig.View.XorBoxRect().isNull()) << "the band goes with the release";

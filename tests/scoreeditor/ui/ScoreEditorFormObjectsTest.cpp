@@ -415,6 +415,10 @@ TEST(ScoreEditorFormObjects, EachTextToolStartsWithItsOwnText)
 {
     TObjectsFormRig rig;
     constexpr int LyricsButton = 2, ChordsButton = 8;
+    // The memo texts are the program's, kept from one tool window to the
+    // next: this test starts with none kept.
+    for (int button = 1; button <= rig.Form.Grid(pgText)->nBttn(); ++button)
+        TScoreTextToolDlg::KeptText(button).clear();
     Click(*rig.Form.Grid(pgText), LyricsButton);
     TScoreTextToolDlg *tool = rig.Form.TextTool();
     ASSERT_NE(tool, nullptr);
