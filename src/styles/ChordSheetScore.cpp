@@ -107,7 +107,8 @@ int32_t FillChordSheetFromChords(TTapeSong &song, bool afresh)
         const int32_t step = ChordSlotStep(meter, TickerResolution().Quarter);
         const int slots = ChordSlotsInBar(meters.GetBarLengthTicks(i + 1), step);
         for (int slot = 0; slot < ChordSlotsPerBar; ++slot)
-            bar->Slots[std::size_t(slot)].ChordName = slot < slots ? TextExactlyAtTick(chords, tick + slot * step) : "";
+            bar->Slots[std::size_t(slot)].ChordName =
+                slot < slots ? FittedChordName(TextExactlyAtTick(chords, tick + slot * step)) : "";
     }
     sheet.RenumberBars();
     return n + 1;

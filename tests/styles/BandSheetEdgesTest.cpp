@@ -12,6 +12,7 @@
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
 #include "styles/BandGenerator.h"
+#include "styles/BandChordEdit.h"
 #include "styles/BandStyleFile.h"
 #include "styles/ChordSheetFile.h"
 #include "styles/ChordSheetMeter.h"
@@ -79,10 +80,9 @@ std::set<int32_t> BarsStruck(TTapeSong &song, int trackNr)
 }
 
 // The sheet's names, slot by slot, bar by bar.
-std::vector<std::string> SheetNames(TTapeSong &song)
+std::vector<std::string> SheetNames(const TBandSong *sheet)
 {
     std::vector<std::string> names;
-    const TBandSong *sheet = ChordSheetOf(song);
     for (int i = 0; sheet && i < sheet->Bars.Count(); ++i)
         for (const TChordData &slot : sheet->Bars[i]->Slots)
             if (!slot.ChordName.empty())
@@ -140,10 +140,10 @@ TEST(BandSheetEdgesTest, EveryNameSurvivesARebarring)
     std::vector<std::string> typed;
     for (int n = 0; n < 36; ++n)
         typed.push_back(names[std::size_t(n) % names.size()]);
-    EXPECT_EQ(SheetNames(song), typed);
+    EXPECT_EQ(SheetNames(ChordSheetOf(song)), typed);
     // The sheet shown again, as the band window shows it on a song switch.
     BuildChordSheetScore(song);
-    EXPECT_EQ(SheetNames(song), typed);
+    EXPECT_EQ(SheetNames(ChordSheetOf(song)), typed);
     auto style = Shipped("Styles/Standard/Pop.sty");
     ASSERT_NE(style, nullptr);
     ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, [](uint32_t) { return 0u; }).Error, 0);
@@ -151,6 +151,68 @@ TEST(BandSheetEdgesTest, EveryNameSurvivesARebarring)
     for (const auto &entry : *song.ChordList)
         handed.push_back(entry->Text);
     EXPECT_EQ(handed, typed);
+}
+
+// Bad input a user gives the band: it plays on what it reads (a bar after
+// one it can read always sounds), what it cannot read is named in a
+// message, and the band song saved and read back holds every name the
+// sheet shows.
+TEST(BandSheetEdgesTest, BadInputKeepsTheBandPlayingAndTheBandSongWhole)
+{
+    const std::string longName = "C" + std::string(199, 'x');
+    struct TCase {
+        const char *what;
+        int bars;
+        std::vector<std::string> names; // one a bar, round; typed as a user types them
+        int error;                      // of the generation
+        int firstPlayedBar;             // 0: the bass plays nothing
+        int unreadable;                 // names told as not read
+    };
+    const TCase cases[] = {
+        {"500 bars, every other name unknown", 500, {"C", "xyz", "G7", "Cmaj13#11", "Am", "C6/9", "F", "N.C."}, 0, 1,
+         250},
+        // The grammar reads a root with text after it; the slot keeps what
+        // its file field holds.
+        {"a name of 200 characters", 8, {"C", longName, "F", "G"}, 0, 1, 0},
+        {"a slash bass that is no note", 8, {"C", "C/X", "G"}, 0, 1, 3},
+        {"an empty first bar", 8, {"", "Am", "Dm", "G7"}, 0, 2, 0},
+        {"an empty sheet", 8, {""}, 0, 0, 0},
+    };
+    auto style = Shipped("Styles/Standard/Pop.sty");
+    ASSERT_NE(style, nullptr);
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        TSongBuilder builder(96, c.bars);
+        TTapeSong &song = builder.Song();
+        NameSheet(song, c.bars, {""});
+        int told = 0;
+        for (int n = 0; n < c.bars; ++n) {
+            const std::string &name = c.names[std::size_t(n) % c.names.size()];
+            if (name.empty())
+                continue;
+            StoreSheetChord(song, song.TaktArtList->BarToTick(n + 1), name, AllInstrumentsMask);
+            const std::string stored = ChordSheetOf(song)->GetBar(n + 1)->Slots[0].ChordName;
+            EXPECT_EQ(stored, name.substr(0, ChordNameMaxLength));
+            if (!UnreadableChordMessage(stored, false).empty())
+                ++told;
+        }
+        EXPECT_EQ(told, c.unreadable);
+        const std::vector<std::string> shown = SheetNames(ChordSheetOf(song));
+
+        const TBandGenerateResult result = BandGenerateArrangement(song, *style, bfA, [](uint32_t) { return 0u; });
+        ASSERT_EQ(result.Error, c.error);
+        const std::set<int32_t> struck = BarsStruck(song, BassTrack);
+        if (c.firstPlayedBar == 0) {
+            EXPECT_TRUE(struck.empty());
+        } else {
+            for (int32_t bar = c.firstPlayedBar; bar <= c.bars; ++bar)
+                EXPECT_TRUE(struck.count(bar)) << "bar " << bar << " is silent";
+        }
+
+        const std::unique_ptr<TBandSong> back = ReadChordSheetFileBytes(WriteChordSheetFileBytes(*ChordSheetOf(song)));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(SheetNames(back.get()), shown) << "the band song holds what the sheet shows";
+    }
 }
 
 } // namespace band_sheet_edges_test
