@@ -135,4 +135,44 @@ TEST_F(TGuiTest, TheLastBarOfAThirtySixBarWaltzSheetIsPlayedAndExported)
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(exported).isFile(); }));
 }
 
+// A waltz chosen for a new four-four band song before any chord is typed:
+// asked about the meter, the song takes three-four, the empty sheet keeps
+// its bars and marks, and the band plays its drums with no chord to play
+// over; undo gives the four-four song back.
+TEST_F(TGuiTest, AStyleOfAnotherMeterOnAnEmptySheetTakesItsMeter)
+{
+    AnswerNextDialog(ChooseBandSong(ThreeFourEntry - 1));
+    Trigger(QStringLiteral("neuerSong"));
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    TBandForm* band = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        band = Tape(song) ? dynamic_cast<TBandForm*>(Tape(song)->BandForm()) : nullptr;
+        return band && band->isVisible() && band->Editor()->width() > 100;
+    }));
+    TTapeSong& s = *song->Song();
+    const TBandSong* sheet = s.ChordSheet.Get<TBandSong>();
+    ASSERT_NE(sheet, nullptr);
+    const int bars = sheet->Bars.Count();
+    for (int row = 0; row < band->StyleList->count(); ++row) {
+        band->SelectStyle(row);
+        const TStyleObject* style = band->CurrentStyle();
+        if (style && style->Numerator == 3 && style->Denominator == 4)
+            break;
+    }
+    ASSERT_NE(band->CurrentStyle(), nullptr);
+    QString asked;
+    AnswerNextDialog(ReadDialog(&asked, PressOk()));
+    ClickButton(band->GenerierenButton);
+    EXPECT_FALSE(asked.isEmpty()) << "the meter change is asked";
+    EXPECT_EQ(s.TaktArtList->First()->Numerator, 3);
+    sheet = s.ChordSheet.Get<TBandSong>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_GE(sheet->Bars.Count(), bars * 4 / 3);
+    EXPECT_TRUE(BarsStruck(s, BassTrack).empty()) << "no chord, no bass";
+    EXPECT_FALSE(BarsStruck(s, 2).empty()) << "the drums play";
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_TRUE(WaitFor([&] { return s.TaktArtList->First()->Numerator == 4; }));
+}
+
 } // namespace band_sheet_last_bar_gui_test
