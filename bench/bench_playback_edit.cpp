@@ -17,6 +17,7 @@
 // 1366x768x24") the figures are a user's.
 
 #include "BenchClock.h"
+#include "BenchSongTracks.h"
 
 #include "app/ProgramParts.h"
 #include "base/ProgramSettings.h"
@@ -57,7 +58,6 @@ namespace {
 constexpr int Tracks = 44;
 constexpr int NotesPerTrack = 10000;
 constexpr int CtrlsPerTrack = 2700;
-constexpr int Step = 24; // a sixteenth at 96 ticks per quarter
 constexpr int Length = 20;
 constexpr int TapeView = 2;
 constexpr const char *DisplayOption = "--display";
@@ -66,21 +66,6 @@ constexpr int ViewRuns = 3;
 constexpr int StepLimitMs = 60000;
 constexpr int EditTrack = 7;
 constexpr int KeyEditorKind = 1;
-
-void FillTrack(TTapeSong &song, int nr)
-{
-    TTrackHeader &track = *song.Track(nr);
-    track.Setup("Spur " + std::to_string(nr), 0, uint8_t((nr - 1) % 16), 0, 100, 0, nullptr, true);
-    const int32_t end = NotesPerTrack * Step - 1;
-    TPart &part = *track.CreatePartSorted("A", 0, 0, end / 384 + 1, 2, end);
-    for (int i = 0; i < NotesPerTrack; ++i) {
-        const uint8_t key = uint8_t(36 + (i * 7 + nr) % 48);
-        part.Notes->InsertEvent(i * Step, 0x90, key, 100);
-        part.Notes->InsertEvent(i * Step + Length, 0x80, key, 0);
-    }
-    for (int i = 0; i < CtrlsPerTrack; ++i)
-        part.Ctrls->InsertEvent(i * Step * 4, 0xB0, 7, uint8_t(i % 128));
-}
 
 std::string WriteSong()
 {
@@ -91,7 +76,7 @@ std::string WriteSong()
     const std::string path = (folder / "big.tsn").string();
     TTapeSong song(path);
     for (int nr = 1; nr <= Tracks; ++nr)
-        FillTrack(song, nr);
+        FillBenchTrack(song, nr, {NotesPerTrack, CtrlsPerTrack, 0});
     SaveSongFile(path, song);
     return path;
 }

@@ -12,6 +12,7 @@
 #include "songfiles/TRegisterCollection.h"
 
 #include "BenchClock.h"
+#include "BenchSongTracks.h"
 
 #include <chrono>
 #include <ctime>
@@ -26,26 +27,7 @@ constexpr int Tracks = 64;
 constexpr int NotesPerTrack = 12000;
 constexpr int CtrlsPerTrack = 3000;
 constexpr int LyricsPerTrack = 625;
-constexpr int Step = 24; // a sixteenth at 96 ticks per quarter
-constexpr int Length = 20;
 constexpr int TempoChanges = 100;
-
-void FillTrack(TTapeSong &song, int nr)
-{
-    TTrackHeader &track = *song.Track(nr);
-    track.Setup("Spur " + std::to_string(nr), 0, uint8_t((nr - 1) % 16), 0, 100, 0, nullptr, true);
-    const int32_t end = NotesPerTrack * Step - 1;
-    TPart &part = *track.CreatePartSorted("A", 0, 0, end / 384 + 1, 2, end);
-    for (int i = 0; i < NotesPerTrack; ++i) {
-        const uint8_t key = uint8_t(36 + (i * 7 + nr) % 48);
-        part.Notes->InsertEvent(i * Step, 0x90, key, 100);
-        part.Notes->InsertEvent(i * Step + Length, 0x80, key, 0);
-    }
-    for (int i = 0; i < CtrlsPerTrack; ++i)
-        part.Ctrls->InsertEvent(i * Step * 4, 0xB0, 7, uint8_t(i % 128));
-    for (int i = 0; i < LyricsPerTrack; ++i)
-        part.Lyrics->AddText(i * 384, 1, false, "la");
-}
 
 std::unique_ptr<TScoreData> Layout(int tracks)
 {
@@ -61,7 +43,7 @@ std::unique_ptr<TTapeSong> BigSong(const std::string &name)
 {
     auto song = std::make_unique<TTapeSong>(name);
     for (int nr = 1; nr <= Tracks; ++nr)
-        FillTrack(*song, nr);
+        FillBenchTrack(*song, nr, {NotesPerTrack, CtrlsPerTrack, LyricsPerTrack});
     for (int i = 1; i <= TempoChanges; ++i)
         song->GlobalCtrlColl->InsertTempo(i * 2880, uint16_t(100 + i % 40));
     song->TaktArtList->InsertFieldSorted(std::make_unique<TTaktArtFeld>(0, 0, MakeMeter(3, 4), 101, 200, 0));

@@ -16,7 +16,8 @@ endif()
 # Edits while a song of 1,000,000 events plays: the note added, taken out,
 # the view switched, each to the program idle again.
 if(MV_BUILD_UI)
-  mv_bench(playback_edit SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_playback_edit.cpp LIBS mv_app_parts)
+  mv_bench(playback_edit SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_playback_edit.cpp
+           ${CMAKE_CURRENT_LIST_DIR}/BenchSongTracks.cpp LIBS mv_app_parts)
   foreach(data mv_language_files mv_fonts)
     if(TARGET ${data})
       add_dependencies(bench_playback_edit ${data})

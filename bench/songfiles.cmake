@@ -1,5 +1,6 @@
 # Song files: a 64-track song of 1,000,000 events saved and loaded.
-mv_bench(song_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_song_file.cpp LIBS mv_songfiles mv_scorelayout mv_song mv_base)
+mv_bench(song_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_song_file.cpp ${CMAKE_CURRENT_LIST_DIR}/BenchSongTracks.cpp
+         LIBS mv_songfiles mv_scorelayout mv_song mv_base)
 # Standard MIDI Files: a generated 17 MB file, or the files given, read into
 # songs; with the windows built, also a file imported through the import dialog.
 if(MV_BUILD_UI)

@@ -16,6 +16,8 @@ MV_PACKAGES=(
   lilypond-fonts fonts-liberation2 librsvg2-bin emf2svg
   cups printer-driver-cups-pdf poppler-utils desktop-file-utils
   xvfb xauth dbus-daemon
+  # The GUI test of how a window manager maps the message box starts one.
+  openbox
 )
 
 mv_missing_packages() {

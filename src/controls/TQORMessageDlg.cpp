@@ -148,6 +148,10 @@ TQORMessageDlg::TQORMessageDlg(QWidget* owner) : QDialog(owner)
     for (QLabel* t : {Text1, Text2}) {
         t->setFont(f);
         t->setTextFormat(Qt::PlainText);
+        // Said, not only drawn: whatever widens a window to its labels'
+        // captions (the caption fitter of dialogs placed by hand) leaves a
+        // wrapping line at the width the box gave it.
+        t->setWordWrap(true);
         QPalette pal = t->palette();
         pal.setColor(QPalette::WindowText, Qt::black);
         t->setPalette(pal);

@@ -274,11 +274,22 @@ void TMV::StorePlacement()
                                windowState() != Qt::WindowNoState);
 }
 
+QSize TMV::LeastSize() const
+{
+    const QSize least(MinWindowWidth, MinWindowHeight);
+    const QScreen* shownOn = screen();
+    if (!shownOn)
+        return least;
+    const QSize frame = frameGeometry().size() - size();
+    return least.boundedTo(shownOn->availableGeometry().size() - frame);
+}
+
 void TMV::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
-    if (width() < MinWindowWidth || height() < MinWindowHeight)
-        resize(std::max(width(), MinWindowWidth), std::max(height(), MinWindowHeight));
+    const QSize least = LeastSize();
+    if (width() < least.width() || height() < least.height())
+        resize(size().expandedTo(least));
     if (FirstActivation && !StartWithFile && isVisible())
         ShowStartPage();
     if (FSongWindow)

@@ -310,6 +310,10 @@ public:
     // The template file for a new song; empty on Cancel.
     std::function<QString(const QString& folder)> ChooseTemplateFile;
 
+    // The size the window keeps at least: its design least size, on a
+    // screen smaller than that the screen's free area less the frame.
+    QSize LeastSize() const;
+
 signals:
     void StartPageRequested();
 

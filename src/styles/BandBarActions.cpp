@@ -200,11 +200,30 @@ std::unique_ptr<TUndoBasisObject> DoBandStartMark(TTapeSong &song, int command, 
     return BandStep(BandSetMarkText, record);
 }
 
+namespace {
+
+void ClearFineElsewhere(TTapeSong &song, TUndoBasisObject &record, int32_t barIndex)
+{
+    const TBandSong *sheet = ChordSheetOf(song);
+    for (int32_t i = 0; sheet && i < sheet->Bars.Count(); ++i)
+        if (i != barIndex && (sheet->Bars[i]->EndMarks & EndMarkFine)) {
+            AddItem(record, MarkItem(song, biEndMarkCleared, i, EndMarkIndexFine));
+            ClearBandEndMark(song, i, EndMarkIndexFine);
+        }
+}
+
+} // namespace
+
 std::unique_ptr<TUndoBasisObject> DoBandEndMark(TTapeSong &song, int command, int32_t barIndex, int markIndex)
 {
     TUndoBasisObject *record = nullptr;
     if (command == BandMarkSet) {
         auto step = BandStep(BandSetMarkText, record);
+        // The band stops at the first Fine it meets: a Fine set moves the
+        // sheet's end there, or the bars after an earlier one (the one a
+        // sheet made from the song's chords ends with) would stay silent.
+        if (markIndex == EndMarkIndexFine)
+            ClearFineElsewhere(song, *record, barIndex);
         AddItem(*record, MarkItem(song, biEndMarkSet, barIndex, markIndex));
         SetBandEndMark(song, barIndex, markIndex);
         return step;

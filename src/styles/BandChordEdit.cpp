@@ -144,11 +144,12 @@ std::unique_ptr<TUndoBasisObject> StoreSheetChord(TTapeSong &song, int32_t tick,
 {
     const TSheetSlot at = FindSheetSlotAtTick(song, tick);
     const TChordData *slot = SlotData(song, at);
-    if (!slot || (slot->ChordName == text && slot->InstrumentMask == mask))
+    const std::string name = FittedChordName(text);
+    if (!slot || (slot->ChordName == name && slot->InstrumentMask == mask))
         return nullptr;
     const uint16_t formerMask = slot->InstrumentMask;
     const std::string formerText = slot->ChordName;
-    return DoChangeBandChord(song, BandChordCommand, at.BarIndex, mask, formerMask, text, formerText, at.Slot);
+    return DoChangeBandChord(song, BandChordCommand, at.BarIndex, mask, formerMask, name, formerText, at.Slot);
 }
 
 bool TickInLastSheetBar(TTapeSong &song, int32_t tick)

@@ -107,7 +107,8 @@ int32_t FillChordSheetFromChords(TTapeSong &song, bool afresh)
         const int32_t step = ChordSlotStep(meter, TickerResolution().Quarter);
         const int slots = ChordSlotsInBar(meters.GetBarLengthTicks(i + 1), step);
         for (int slot = 0; slot < ChordSlotsPerBar; ++slot)
-            bar->Slots[std::size_t(slot)].ChordName = slot < slots ? TextExactlyAtTick(chords, tick + slot * step) : "";
+            bar->Slots[std::size_t(slot)].ChordName =
+                slot < slots ? FittedChordName(TextExactlyAtTick(chords, tick + slot * step)) : "";
     }
     sheet.RenumberBars();
     return n + 1;
@@ -148,13 +149,14 @@ TScoreData *BuildChordSheetScore(TTapeSong &song, const TLayoutDefaults &default
     auto layout = TScoreData::CreateDefault(stSongLayout, *defaults.PrintInfos, *defaults.Store);
     layout->PrintSection->TFirstPage = false; // no staff name over the chord staff
     EnsureLists(*layout);
-    const bool hadSheet = ChordSheetOf(song) != nullptr;
-    if (!song.ChordSheetFromFile) {
+    if (!song.ChordSheetFromFile)
         layout->ScoreTexts = std::make_unique<TStrCounterColl>();
-        FillChordSheetFromChords(song, !hadSheet);
-    } else if (!hadSheet) {
+    // The song's chord symbols make a song's first sheet.  A sheet it has is
+    // the user's: filling it again from the symbols the last generation
+    // wrote would wipe every name typed, moved by a change of meter or not
+    // readable since then.
+    if (!ChordSheetOf(song))
         FillChordSheetFromChords(song, true);
-    }
     SyncChordSheetMeter(song);
     // The sheet's bars stand where the song's bars are, as the generator
     // plays them.

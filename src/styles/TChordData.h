@@ -6,12 +6,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Longest chord name and transposition extra a slot stores, in file bytes.
 constexpr int ChordNameMaxLength = 20;
 constexpr int ChordExtraMaxLength = 5;
 // All five instruments of a band style.
 constexpr uint16_t AllInstrumentsMask = 31;
+
+// The longest start of a name that a slot's file field holds whole: cut
+// before the character whose file bytes would pass ChordNameMaxLength, so
+// that the sheet never shows more of a name than its band song keeps.
+std::string FittedChordName(std::string_view utf8);
 
 struct TChordData {
     uint8_t SlotKind = 0;

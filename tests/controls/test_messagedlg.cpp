@@ -1,6 +1,7 @@
 // The program's message box: layout by kind and text, results per button.
 #include "ControlsTestUtil.h"
 
+#include "controls/C2_CaptionFit.h"
 #include "controls/C2_PushButtons.h"
 #include "controls/TQORMessageDlg.h"
 
@@ -256,6 +257,9 @@ TEST(MessageDlg, LongestMessageOfEachLanguageFitsASmallScreen)
         ASSERT_GT(text.size(), 200);
         TQORMessageDlg dlg;
         dlg.SetMessage(QStringLiteral("Caption"), text, 3);
+        // Shown, a box placed by hand has its captions fitted: its wrapped
+        // lines keep the width the box gave them.
+        FitCaptions(&dlg);
         EXPECT_LE(dlg.width(), TQORMessageDlg::MaxWidth);
         EXPECT_LE(dlg.height(), smallScreen.height() / 2);
         EXPECT_EQ(dlg.TextScroll->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);

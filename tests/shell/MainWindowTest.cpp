@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -171,6 +172,25 @@ TEST(MainWindowTest, ToolbarInBothSizes)
     SaveLook(Render(&w), QStringLiteral("main_small"));
     // Buttons never take the focus: Space belongs to Play.
     EXPECT_EQ(w.Button(tbPlay)->focusPolicy(), Qt::NoFocus);
+}
+
+// Made smaller than its least size the window grows back to it, but on a
+// screen smaller than that (the offscreen one) only as far as the
+// screen: the whole window, frame and all, stays on it.
+TEST(MainWindowTest, TheLeastSizeNeverExceedsTheScreen)
+{
+    TWindowRig rig;
+    TMV& w = *rig.Window;
+    w.showNormal();
+    const QSize screen = w.screen()->availableGeometry().size() - (w.frameGeometry().size() - w.size());
+    ASSERT_LT(screen.width(), 900) << "a screen narrower than the window's least width";
+    w.resize(300, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(w.size(), QSize(900, 500).boundedTo(screen));
+    EXPECT_LE(w.frameGeometry().width(), w.screen()->availableGeometry().width());
+    w.resize(screen.width() / 2, 520);
+    QApplication::processEvents();
+    EXPECT_EQ(w.size(), QSize(screen.width(), 520)) << "as wide as the screen, as tall as asked";
 }
 
 TEST(MainWindowTest, NoSongState)

@@ -99,6 +99,12 @@ const TActionCase Cases[] = {
      [](TBandSong &sheet) { EXPECT_EQ(sheet.GetBar(4)->EndMarks, EndMarkAlCoda); }},
     {"fine cleared", nullptr, [](TTapeSong &s) { return DoBandEndMark(s, BandMarkClear, 7, EndMarkIndexFine); },
      [](TBandSong &sheet) { EXPECT_EQ(sheet.GetBar(8)->EndMarks, 0); }},
+    {"fine set moves the end of the sheet there", nullptr,
+     [](TTapeSong &s) { return DoBandEndMark(s, BandMarkSet, 11, EndMarkIndexFine); },
+     [](TBandSong &sheet) {
+         EXPECT_EQ(sheet.GetBar(12)->EndMarks, EndMarkFine);
+         EXPECT_EQ(sheet.GetBar(8)->EndMarks, 0) << "the band would stop there";
+     }},
     {"repeat end cleared", nullptr,
      [](TTapeSong &s) { return DoBandEndMark(s, BandMarkClear, 5, EndMarkIndexRepeatEnd); },
      [](TBandSong &sheet) { EXPECT_EQ(sheet.GetBar(6)->EndMarks, 0); }},

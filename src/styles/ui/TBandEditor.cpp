@@ -492,7 +492,9 @@ void TBandEditor::CommitChordEdit()
     // The B/H naming is read as the chord is stored: the options may have
     // changed since the editor was made.
     const bool german = ProgramUsesGermanChordNames();
-    const std::string text = NormaliseChordText(FChordEdit->text().trimmed().toStdString(), german, false);
+    // Cut as the slot stores it: the message names what the sheet keeps.
+    const std::string text =
+        FittedChordName(NormaliseChordText(FChordEdit->text().trimmed().toStdString(), german, false));
     if (FEditTick >= 0) {
         if (auto step = StoreSheetChord(*FSong, FEditTick, text, FEditMask)) {
             FHost.AddBandUndo(std::move(step));
