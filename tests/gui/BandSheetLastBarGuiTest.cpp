@@ -3,6 +3,7 @@
 // last (the sheet the program made for the song ended with one of its own
 // before bar 36), a waltz generated and the song exported: every instrument
 // plays the last bar, and the song, and so its file, ends with the sheet.
+#include "BandSheetSteps.h"
 #include "GuiDriver.h"
 #include "TapeViewSteps.h"
 
@@ -34,30 +35,8 @@ namespace {
 
 constexpr int ThreeFourEntry = 2; // "3/4 BandSong"
 constexpr int SheetBars = 36;
-constexpr int PaletteFineButton = 8;
 constexpr int BassTrack = 3;
 constexpr int ChordTrack = 4;
-
-TDialogAnswer ChooseBandSong(int entry)
-{
-    return [entry](QWidget* dialog) {
-        auto* wizard = qobject_cast<TSongWizardDlg*>(dialog);
-        ASSERT_NE(wizard, nullptr);
-        ClickButton(wizard->BandSongBtn);
-        auto* menu = wizard->findChild<QMenu*>(QStringLiteral("BandSongMenu"));
-        ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
-        menu->actions().at(entry)->trigger();
-    };
-}
-
-void TypeChord(TBandEditor& editor, const char* text)
-{
-    QLineEdit* edit = editor.ChordEdit();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
 
 // The song bars (1-based) in which the track strikes a note.
 std::set<int32_t> BarsStruck(TTapeSong& song, int trackNr)
@@ -74,6 +53,17 @@ std::set<int32_t> BarsStruck(TTapeSong& song, int trackNr)
     return bars;
 }
 
+// The first style of the list in three-four, chosen as a click would.
+void SelectThreeFourStyle(TBandForm& band)
+{
+    for (int row = 0; row < band.StyleList->count(); ++row) {
+        band.SelectStyle(row);
+        const TStyleObject* style = band.CurrentStyle();
+        if (style && style->Numerator == 3 && style->Denominator == 4)
+            return;
+    }
+}
+
 } // namespace
 
 TEST_F(TGuiTest, TheLastBarOfAThirtySixBarWaltzSheetIsPlayedAndExported)
@@ -82,16 +72,10 @@ TEST_F(TGuiTest, TheLastBarOfAThirtySixBarWaltzSheetIsPlayedAndExported)
     Trigger(QStringLiteral("neuerSong"));
     TSongForm* song = WaitForWidget<TSongForm>();
     ASSERT_NE(song, nullptr);
-    TBandForm* band = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        band = Tape(song) ? dynamic_cast<TBandForm*>(Tape(song)->BandForm()) : nullptr;
-        return band && band->isVisible() && band->Editor()->width() > 100;
-    }));
+    TBandForm* band = ShownBandForm(song);
+    ASSERT_NE(band, nullptr);
     TBandEditor& editor = *band->Editor();
-    QPoint chord;
-    ASSERT_TRUE(editor.ChordPixel(0, chord));
-    QTest::mouseClick(&editor, Qt::LeftButton, Qt::NoModifier, chord + QPoint(0, -4));
-    ASSERT_TRUE(WaitFor([&] { return editor.IsChordEditing(); }));
+    ASSERT_TRUE(StartChordEdit(editor, 0));
     const TBandSong* sheet = song->Song()->ChordSheet.Get<TBandSong>();
     ASSERT_NE(sheet, nullptr);
     const char* names[] = {"C", "Am", "Dm7", "G7"};
@@ -104,19 +88,9 @@ TEST_F(TGuiTest, TheLastBarOfAThirtySixBarWaltzSheetIsPlayedAndExported)
     }
     ASSERT_EQ(sheet->GetBar(SheetBars)->Slots[0].ChordName, "G7");
 
-    for (int row = 0; row < band->StyleList->count(); ++row) {
-        band->SelectStyle(row);
-        const TStyleObject* style = band->CurrentStyle();
-        if (style && style->Numerator == 3 && style->Denominator == 4)
-            break;
-    }
+    SelectThreeFourStyle(*band);
     ASSERT_NE(band->CurrentStyle(), nullptr);
-    QPoint at;
-    ASSERT_TRUE(editor.BarPixel(SheetBars - 1, at));
-    QTest::mouseClick(&editor, Qt::LeftButton, Qt::NoModifier, at);
-    if (!band->ToolPalette())
-        band->OpenToolPalette(band->mapToGlobal(QPoint(400, 60)));
-    ClickButton(band->ToolPalette()->Button(PaletteFineButton));
+    MarkBar(*band, SheetBars - 1, PaletteFineButton);
     ASSERT_TRUE(sheet->GetBar(SheetBars)->EndMarks & EndMarkFine);
     ClickButton(band->GenerierenButton);
 
@@ -145,21 +119,13 @@ TEST_F(TGuiTest, AStyleOfAnotherMeterOnAnEmptySheetTakesItsMeter)
     Trigger(QStringLiteral("neuerSong"));
     TSongForm* song = WaitForWidget<TSongForm>();
     ASSERT_NE(song, nullptr);
-    TBandForm* band = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        band = Tape(song) ? dynamic_cast<TBandForm*>(Tape(song)->BandForm()) : nullptr;
-        return band && band->isVisible() && band->Editor()->width() > 100;
-    }));
+    TBandForm* band = ShownBandForm(song);
+    ASSERT_NE(band, nullptr);
     TTapeSong& s = *song->Song();
     const TBandSong* sheet = s.ChordSheet.Get<TBandSong>();
     ASSERT_NE(sheet, nullptr);
     const int bars = sheet->Bars.Count();
-    for (int row = 0; row < band->StyleList->count(); ++row) {
-        band->SelectStyle(row);
-        const TStyleObject* style = band->CurrentStyle();
-        if (style && style->Numerator == 3 && style->Denominator == 4)
-            break;
-    }
+    SelectThreeFourStyle(*band);
     ASSERT_NE(band->CurrentStyle(), nullptr);
     QString asked;
     AnswerNextDialog(ReadDialog(&asked, PressOk()));

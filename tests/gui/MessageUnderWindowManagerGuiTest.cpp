@@ -4,6 +4,7 @@
 // file does not hold the chord sheet; the box a window manager maps for it
 // is no wider than the box's cap and fits a 1366 x 768 screen, its text
 // wrapped, its OK button inside.
+#include "BandSheetSteps.h"
 #include "GuiDriver.h"
 #include "TapeViewSteps.h"
 
@@ -31,7 +32,6 @@ namespace message_under_window_manager_gui_test {
 
 namespace {
 
-constexpr int FourFourEntry = 1; // "4/4 BandSong"
 constexpr int SmallScreenWidth = 1366;
 constexpr int SmallScreenHeight = 768;
 constexpr int WindowManagerStartMs = 5000;
@@ -74,19 +74,6 @@ private:
 // window's own area.
 bool Framed(const QWidget& window) { return window.frameGeometry() != window.geometry(); }
 
-TDialogAnswer ChooseBandSong(int entry)
-{
-    return [entry](QWidget* dialog) {
-        auto* wizard = qobject_cast<TSongWizardDlg*>(dialog);
-        ASSERT_NE(wizard, nullptr);
-        ClickButton(wizard->BandSongBtn);
-        auto* menu = wizard->findChild<QMenu*>(QStringLiteral("BandSongMenu"));
-        ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
-        menu->actions().at(entry)->trigger();
-    };
-}
-
 // The box as the window manager mapped it, once it framed it.
 struct TMappedBox {
     QRect Frame;
@@ -124,19 +111,11 @@ TEST_F(TGuiTest, ABandSongSavedAsASongToldInABoxTheWindowManagerMapsWithinItsCap
     Trigger(QStringLiteral("neuerSong"));
     TSongForm* song = WaitForWidget<TSongForm>();
     ASSERT_NE(song, nullptr);
-    TBandForm* band = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        TTapeForm* tape = Tape(song);
-        band = tape ? dynamic_cast<TBandForm*>(tape->BandForm()) : nullptr;
-        return band && band->isVisible() && band->Editor()->width() > 100;
-    }));
+    TBandForm* band = ShownBandForm(song);
+    ASSERT_NE(band, nullptr);
     TBandEditor& editor = *band->Editor();
-    QPoint chord;
-    ASSERT_TRUE(editor.ChordPixel(0, chord));
-    QTest::mouseClick(&editor, Qt::LeftButton, Qt::NoModifier, chord + QPoint(0, -4));
-    ASSERT_TRUE(WaitFor([&] { return editor.IsChordEditing(); }));
-    QTest::keyClicks(editor.ChordEdit(), "C");
-    QTest::keyClick(editor.ChordEdit(), Qt::Key_Return);
+    ASSERT_TRUE(StartChordEdit(editor, 0));
+    TypeChord(editor, "C");
     ASSERT_TRUE(song->Song()->ChordSheetModified);
 
     // Save As with the band window active: No saves the song, whose file
