@@ -82,14 +82,15 @@ std::string LowerCase(std::string text)
 }
 
 // A guitar by its program, or by the track's name in a file that plays it
-// on another program; a bass guitar is none.
+// on another program; a bass guitar is none.  The program outranks the
+// name: a guitar named for the part it plays ("Bass-Accomp") is a guitar.
 bool IsGuitar(const TTrackHeader &track)
 {
+    if (track.ProgramByte >= FirstGuitar && track.ProgramByte < FirstBass)
+        return true;
     const std::string name = LowerCase(track.TrackName);
     if (name.find("bass") != std::string::npos || (track.ProgramByte >= FirstBass && track.ProgramByte <= LastBass))
         return false;
-    if (track.ProgramByte >= FirstGuitar && track.ProgramByte < FirstBass)
-        return true;
     constexpr std::string_view GuitarNames[] = {"guitar", "gitarre", "guitare", "chitarra", "gtr"};
     return std::any_of(std::begin(GuitarNames), std::end(GuitarNames),
                        [&](std::string_view g) { return name.find(g) != std::string::npos; });

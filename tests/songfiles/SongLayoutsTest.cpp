@@ -147,6 +147,7 @@ TEST(SongLayouts, ClefOfTheFewestLedgerLines)
         {"viola above the alto staff", 41, "Viola", {67, 69, 72, 74, 76, 79, 77, 74}, 0},
         {"guitar: a tie with the bass clef", 25, "Guitar", {47, 50, 52, 55, 57, 59, 60, 52}, 3},
         {"jazz guitar", 26, "Jazz", {47, 52, 57, 62, 66, 71, 64, 55}, 3},
+        {"jazz guitar named for the bass part it plays", 26, "Bass-Accomp", {48, 52, 55, 59, 64, 60, 55, 52}, 3},
         {"guitar reaching key 66 from the low E", 24, "Nylon", {40, 45, 52, 59, 64, 66}, 3},
         {"guitar on a piano program, by its name", 0, "E-Gitarre", {40, 45, 52, 59, 64, 66}, 3},
         {"bass guitar", 33, "Bass Guitar", {28, 33, 40, 45, 52, 43}, 2},
