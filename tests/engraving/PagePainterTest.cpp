@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
 namespace page_painter_test {
@@ -175,6 +176,34 @@ TEST(PagePainter, BracketsOfJoinedStaves)
     EXPECT_EQ(bracketCalls(true, false, false), std::make_pair(plain + 2, 0));
     EXPECT_EQ(bracketCalls(false, true, false), std::make_pair(plain + 2, 0));
     EXPECT_EQ(bracketCalls(true, true, true), std::make_pair(plain + 2, 2));
+}
+
+// The score's last bar ends on a final bar line, its thick stroke flush with
+// the staff lines' end; a line the score goes on after ends on a plain bar
+// line, and a bar that carries its own closing sign keeps it.
+TEST(PagePainter, TheScoreEndsOnAFinalBarLine)
+{
+    constexpr int ThickStroke = 11;
+    constexpr uint8_t DoubleBar = 130;
+    const auto thickStrokes = [&](int32_t first, int32_t last, bool doubleBar) {
+        TScoreLayoutRig rig(96, 2);
+        MelodySong(rig, 2);
+        if (doubleBar)
+            rig.Build.GlobalSymbol(rig.Build.BarTick(2) + 96, DoubleBar);
+        rig.Bind(vkPage, 20000);
+        TPageLineObject &line = rig.NewLine();
+        rig.Engine.LayoutLine(rig.Canvas, first, last, line, nullptr, 0, false, true);
+        int count = 0;
+        for (const std::string &call : CallsOf(PaintLine(rig.Engine, line), "Rectangle")) {
+            int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (std::sscanf(call.c_str(), "Rectangle %d,%d,%d,%d", &x1, &y1, &x2, &y2) == 4)
+                count += x2 - x1 == ThickStroke;
+        }
+        return count;
+    };
+    EXPECT_EQ(thickStrokes(1, 1, false), 0);
+    EXPECT_EQ(thickStrokes(1, 2, false), 1);
+    EXPECT_EQ(thickStrokes(1, 2, true), 0);
 }
 
 // Line and page break boxes are editing marks: hidden when printing.
