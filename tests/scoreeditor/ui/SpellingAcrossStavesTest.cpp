@@ -84,6 +84,30 @@ TEST(SpellingAcrossStaves, OnePitchAtOneMomentIsWrittenAlike)
     }
 }
 
+// A line in F major whose steps and leaps meet black keys: a step stays a
+// step (E F# G# G, not E F# Ab G), a leap is the plain interval (D G# B,
+// not D Ab B; D F# A, not D Gb A).
+TEST(SpellingAcrossStaves, ALineWritesItsStepsAsSeconds)
+{
+    struct TCase {
+        const char *Name;
+        uint8_t Program;
+        std::vector<TNote> Line;
+        std::vector<std::string> Names;
+    };
+    const std::vector<TCase> cases = {
+        {"violin steps", 40, {{0, 64}, {1, 66}, {2, 68}, {3, 67}}, {"E4", "F#4", "G#4", "G4"}},
+        {"viola leaps", 41, {{0, 62}, {1, 68}, {2, 71}, {3, 69}}, {"D4", "G#4", "B4", "A4"}},
+        {"cello arpeggio", 42, {{0, 50}, {1, 54}, {2, 57}, {3, 53}}, {"D3", "F#3", "A3", "F3"}},
+    };
+    constexpr int8_t OneFlat = -1;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TImportedScore score(SmfFormat1({Conductor(OneFlat), Part(c.Name, 0, c.Program, c.Line)}, Ppq));
+        EXPECT_EQ(NamesOfFirstBar(score.Report(), 0), c.Names);
+    }
+}
+
 // An F major song whose file has no key event: written in F, its C seventh
 // chord with a B flat, not an A sharp.
 TEST(SpellingAcrossStaves, FileWithoutAKeyIsWrittenInTheKeyOfItsNotes)
