@@ -206,6 +206,43 @@ TEST(PagePainter, TheScoreEndsOnAFinalBarLine)
     EXPECT_EQ(thickStrokes(1, 2, true), 0);
 }
 
+// The system's opening line runs unbroken from the first staff to the last,
+// also where the room between two staves grew for the notes between them.
+TEST(PagePainter, OpeningLineJoinsStavesFarApart)
+{
+    constexpr int32_t GrownDistance = 260;
+    for (const int32_t below : {0, GrownDistance}) {
+        SCOPED_TRACE(below);
+        TScoreLayoutRig rig(96, 2);
+        MelodySong(rig, 2);
+        rig.Build.Track(3, "Bass");
+        rig.Build.Note(0, 96, 48);
+        rig.Bind(vkPage, 20000);
+        if (below > 0)
+            FirstTrack(rig).yNext = below;
+        rig.Layout->PrintSection->PrintTrackList->StackTracks(0);
+        TPageLineObject &line = rig.NewLine();
+        rig.Engine.LayoutLine(rig.Canvas, 1, 2, line, nullptr, 0, true, true);
+        struct TStroke {
+            int X, Top, Bottom;
+        };
+        std::vector<TStroke> strokes;
+        for (const std::string &call : CallsOf(PaintLine(rig.Engine, line), "Rectangle")) {
+            int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (std::sscanf(call.c_str(), "Rectangle %d,%d,%d,%d", &x1, &y1, &x2, &y2) == 4)
+                strokes.push_back({x1, y1, y2});
+        }
+        ASSERT_FALSE(strokes.empty());
+        const int left = std::min_element(strokes.begin(), strokes.end(), [](const TStroke &a, const TStroke &b) {
+                             return a.X < b.X;
+                         })->X;
+        std::erase_if(strokes, [&](const TStroke &s) { return s.X != left; });
+        std::sort(strokes.begin(), strokes.end(), [](const TStroke &a, const TStroke &b) { return a.Top < b.Top; });
+        ASSERT_EQ(strokes.size(), 2u);
+        EXPECT_LE(strokes[1].Top, strokes[0].Bottom);
+    }
+}
+
 // Line and page break boxes are editing marks: hidden when printing.
 TEST(PagePainter, EditingMarksHiddenUnderPrintAndMetafile)
 {
