@@ -330,9 +330,11 @@ void SpellChord(const TSpellContext &ctx, std::span<TNoteItem *const> chord)
             if (name.Sign == saNone)
                 shown = (force == saSharp || force == saFlat) ? uint8_t(saNatural) : uint8_t(saNone);
             else
-                shown = (force == name.Sign && !continued) ? uint8_t(saNone) : name.Sign;
+                shown = force == name.Sign ? uint8_t(saNone) : name.Sign;
             // A tied piece draws its sign only where the head routine
-            // decides (at a line start); the bar's accidentals stay.
+            // decides (at a line start), and only where the key signature
+            // and the bar do not already hold it; the bar's accidentals
+            // stay.
             if (shown != saNone && !continued)
                 force = shown;
         }
