@@ -326,6 +326,33 @@ TEST(ImportedScoreReading, TwoHandsOfAPianoStandJoined)
     }
 }
 
+// The two hands of a piano on tracks another track lies between ("Piano
+// RH", "Strings", "Piano LH"): the left hand's staff stands under the right
+// hand's, joined to it, the strings below them.
+TEST(ImportedScoreReading, TwoHandsApartInTheFileStandTogether)
+{
+    TChunk right, strings, left;
+    right.Name("Piano RH").Program(0, 0);
+    strings.Name("Strings").Program(1, 48);
+    left.Name("Piano LH").Program(2, 0);
+    for (uint32_t bar = 0; bar < 8; ++bar)
+        for (uint32_t beat = 0; beat < 4; ++beat) {
+            right.Note(0, bar * Bar + beat * Quarter, 72, Quarter);
+            strings.Note(1, bar * Bar + beat * Quarter, 64, Quarter);
+            left.Note(2, bar * Bar + beat * Quarter, 48, Quarter);
+        }
+    TImportedScore score(Format1({Conductor(), right, strings, left}));
+    const TPrintTrackList &staves = score.Staves();
+    ASSERT_EQ(staves.Count(), 3);
+    std::vector<std::string> names;
+    for (int i = 0; i < staves.Count(); ++i)
+        names.push_back(score.Song.Track(staves.Items(i)->TrackNr)->TrackName);
+    EXPECT_EQ(names, (std::vector<std::string>{"Piano RH", "Piano LH", "Strings"}));
+    EXPECT_TRUE(staves.Items(0)->ToNext);
+    EXPECT_TRUE(staves.Items(1)->FromLast);
+    EXPECT_FALSE(staves.Items(1)->ToNext || staves.Items(2)->FromLast);
+}
+
 // A note held over a line's start is reminded of its sign in parentheses
 // where the key signature does not hold it: a held B flat in F major is
 // not.  The reminders of a chord (F sharp, A sharp, C sharp, a column each)
