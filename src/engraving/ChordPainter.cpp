@@ -282,7 +282,7 @@ void TScoreBase::DrawChordNotes(TQOR_Canvas &canvas, TVoiceItemArgs &a, const TC
     bool wideColumns = false;
     for (int i = 0; i <= mates && !wideColumns; ++i) {
         const TNoteItem *item = voice->Items(firstIndex + i);
-        wideColumns = item && item->IsNote() && SignInParentheses(HeadItemOf(*item), FBarInLine == 0);
+        wideColumns = item && item->IsNote() && SignInParentheses(*item, FBarInLine == 0);
     }
 
     for (int i = 0; i <= mates; ++i) {

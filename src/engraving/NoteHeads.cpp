@@ -231,6 +231,13 @@ bool SignInParentheses(const TNoteHeadItem& item, bool lineFirstBar)
     return (item.ShowSign == 1 && !item.InClamp) || ((item.Flags & hfTiedPiece) && lineFirstBar);
 }
 
+bool SignInParentheses(const TNoteItem& item, bool lineFirstBar)
+{
+    if (item.Accidental < 1 || item.Accidental > 9 || (item.Flags & hfTieContinues))
+        return false;
+    return SignInParentheses(HeadItemOf(item), lineFirstBar);
+}
+
 int HeadAndDotsReach(bool wholeHead, int dots, int dotDistance)
 {
     const int head = wholeHead ? WholeHeadWidth : HeadWidth;

@@ -62,6 +62,9 @@ int AccidentalReach(const TNoteHeadItem& item, bool lineFirstBar);
 // Whether a note's sign is drawn in parentheses: asked for, or the reminder
 // of a tied note at a line's start.
 bool SignInParentheses(const TNoteHeadItem& item, bool lineFirstBar);
+// The same for a laid-out note; a note without a sign is not looked at
+// further.
+bool SignInParentheses(const TNoteItem& item, bool lineFirstBar);
 int HeadAndDotsReach(bool wholeHead, int dots, int dotDistance);
 
 // Head class and dots of an element kind.

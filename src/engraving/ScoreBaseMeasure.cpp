@@ -107,16 +107,19 @@ TChordReach ChordReachOf(const TBarNoteObject &voice, int first, int end, bool l
         displaced = displaced || voice.Items(i)->HeadShift != 0;
     bool wide = false;
     for (int i = first; i < end && !wide; ++i)
-        wide = voice.Items(i)->IsNote() && SignInParentheses(HeadItemOf(*voice.Items(i)), lineFirstBar);
+        wide = voice.Items(i)->IsNote() && SignInParentheses(*voice.Items(i), lineFirstBar);
     TChordReach r;
     for (int i = first; i < end; ++i) {
         const TNoteItem &item = *voice.Items(i);
         if (!item.IsNote())
             continue;
-        TNoteHeadItem head = HeadItemOf(item);
-        head.WideColumns = wide;
-        if (const int reach = AccidentalReach(head, lineFirstBar); reach > 0)
-            r.Before = std::max(r.Before, reach + (displaced ? DisplacedAccidentalShift : 0) + AccidentalClearance);
+        if (item.Accidental != 0) {
+            TNoteHeadItem head = HeadItemOf(item);
+            head.WideColumns = wide;
+            if (const int reach = AccidentalReach(head, lineFirstBar); reach > 0)
+                r.Before =
+                    std::max(r.Before, reach + (displaced ? DisplacedAccidentalShift : 0) + AccidentalClearance);
+        }
         const bool whole = item.ValueIndex == nvWhole || item.ValueIndex == nvDottedWhole;
         r.After = std::max(r.After, HeadAndDotsReach(whole, DotsOfValue(item.ValueIndex), dotDistance) +
                                         std::max(0, item.HeadShift));
