@@ -117,8 +117,7 @@ TChordReach ChordReachOf(const TBarNoteObject &voice, int first, int end, bool l
             TNoteHeadItem head = HeadItemOf(item);
             head.WideColumns = wide;
             if (const int reach = AccidentalReach(head, lineFirstBar); reach > 0)
-                r.Before =
-                    std::max(r.Before, reach + (displaced ? DisplacedAccidentalShift : 0) + AccidentalClearance);
+                r.Before = std::max(r.Before, reach + (displaced ? DisplacedAccidentalShift : 0) + AccidentalClearance);
         }
         const bool whole = item.ValueIndex == nvWhole || item.ValueIndex == nvDottedWhole;
         r.After = std::max(r.After, HeadAndDotsReach(whole, DotsOfValue(item.ValueIndex), dotDistance) +

@@ -390,9 +390,8 @@ private:
     TBlackKeySpelling NeighboursOf(const TNoteItem &item) const
     {
         // Only a black key has two names; the others are not looked at.
-        if (!In.Notes || !item.Event() || NoteKindOf(*item.Event()) != NoteOnKind ||
-            !IsBlackKey(item.Event()->Data1) || In.KeyType == KeyTypeNoteMap || In.KeyType == KeyTypeAccordion ||
-            In.KeyType == TabOnlyKeyType)
+        if (!In.Notes || !item.Event() || NoteKindOf(*item.Event()) != NoteOnKind || !IsBlackKey(item.Event()->Data1) ||
+            In.KeyType == KeyTypeNoteMap || In.KeyType == KeyTypeAccordion || In.KeyType == TabOnlyKeyType)
             return TBlackKeySpelling::ByKey;
         const int32_t tick = CheckedSub(item.RawTick, P);
         const int at = In.Notes->FirstAtOrAfter(tick);
