@@ -287,7 +287,8 @@ TBlackKeySpelling BlackKeyOfNote(const TSpellContext &ctx, const TNoteItem &item
         return chord;
     // A tied piece keeps the name its note was struck with.
     const bool struck = !(item.Flags & (nfContinued | nfTiedIn));
-    if (const TBlackKeySpelling agreed = struck ? ctx.Agreement->Agreed(item.Tick, key) : TBlackKeySpelling::ByKey;
+    if (const TBlackKeySpelling agreed =
+            struck ? ctx.Agreement->Agreed(item.Tick, key) : ctx.Agreement->StruckAs(item.Event(), key);
         agreed != TBlackKeySpelling::ByKey)
         return agreed;
     if (ctx.Black != TBlackKeySpelling::ByKey)
@@ -300,7 +301,9 @@ void AgreeOnNote(const TSpellContext &ctx, const TNoteItem &item, int key, const
 {
     if (!ctx.Agreement || !SoundsAsWritten(ctx) || name.Sign == saNone || item.Flags & (nfContinued | nfTiedIn))
         return;
-    ctx.Agreement->Agree(item.Tick, key, name.Sign == saSharp ? TBlackKeySpelling::Sharp : TBlackKeySpelling::Flat);
+    const TBlackKeySpelling spelling = name.Sign == saSharp ? TBlackKeySpelling::Sharp : TBlackKeySpelling::Flat;
+    ctx.Agreement->Agree(item.Tick, key, spelling);
+    ctx.Agreement->Struck(item.Event(), key, spelling);
 }
 
 } // namespace

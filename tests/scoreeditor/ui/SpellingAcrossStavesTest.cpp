@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,25 @@ TEST(SpellingAcrossStaves, ALineWritesItsStepsAsSeconds)
         TImportedScore score(SmfFormat1({Conductor(OneFlat), Part(c.Name, 0, c.Program, c.Line)}, Ppq));
         EXPECT_EQ(NamesOfFirstBar(score.Report(), 0), c.Names);
     }
+}
+
+// An E major chord held for many bars in F major: its G sharp, as the
+// chord names it where it is struck, keeps that name in every bar and line
+// it is tied on to, not the key's A flat.
+TEST(SpellingAcrossStaves, AHeldNoteKeepsItsNameOnTheLinesAfter)
+{
+    constexpr uint32_t HeldBars = 16;
+    TChunk piano;
+    piano.Name("Piano").Program(0, 0);
+    for (const uint8_t key : {64, 68, 71})
+        piano.Note(0, 0, key, HeldBars * 4 * Quarter);
+    constexpr int8_t OneFlat = -1;
+    TImportedScore score(SmfFormat1({Conductor(OneFlat), piano}, Ppq));
+    std::set<std::string> names;
+    for (const TLayoutReportBar &r : score.Report())
+        for (const std::string &n : r.Notes)
+            names.insert(n.substr(n.find(':') + 1));
+    EXPECT_EQ(names, (std::set<std::string>{"E4", "G#4", "B4"}));
 }
 
 // An F major song whose file has no key event: written in F, its C seventh
