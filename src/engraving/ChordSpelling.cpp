@@ -303,7 +303,8 @@ void AgreeOnNote(const TSpellContext &ctx, const TNoteItem &item, int key, const
         return;
     const TBlackKeySpelling spelling = name.Sign == saSharp ? TBlackKeySpelling::Sharp : TBlackKeySpelling::Flat;
     ctx.Agreement->Agree(item.Tick, key, spelling);
-    ctx.Agreement->Struck(item.Event(), key, spelling);
+    if (item.Flags & nfTiedOut)
+        ctx.Agreement->Struck(item.Event(), key, spelling);
 }
 
 } // namespace
