@@ -208,14 +208,15 @@ int LowerHandStaff(const TTapeSong &song, TPrintTrackList &staves, int i)
 
 // A new layout joins the staves of two hands of one instrument with the
 // system bracket, as a grand staff stands; their bar numbers stand over
-// the upper one.  The lower hand's staff moves up under the upper one when
-// other tracks lie between theirs.
-void JoinTwoHandStaves(const TTapeSong &song, TScoreData &layout)
+// the upper one.  In a layout whose order is free the lower hand's staff
+// moves up under the upper one when other tracks lie between theirs; the
+// sequencer's layout keeps the order its song gives.
+void JoinTwoHandStaves(const TTapeSong &song, TScoreData &layout, bool keepOrder)
 {
     TPrintTrackList &staves = StavesOf(layout);
     for (int i = 0; i + 1 < staves.Count(); ++i) {
         const int lower = LowerHandStaff(song, staves, i);
-        if (lower < 0)
+        if (lower < 0 || (keepOrder && lower != i + 1))
             continue;
         if (lower != i + 1) {
             staves.Move(lower, i + 1);
@@ -415,7 +416,7 @@ TScoreData *BuildNewLayout(TTapeSong &song, bool sequencer, const TLayoutDefault
     }
     if (StavesOf(*layout).Empty())
         lastBar = AddFallbackStaff(song, *layout, d);
-    JoinTwoHandStaves(song, *layout);
+    JoinTwoHandStaves(song, *layout, sequencer);
     // The sequencer's staves come back with the distances the user gave
     // them; a new score's staves get the room their notes need.
     if (!sequencer)

@@ -169,6 +169,34 @@ TEST(SongLayouts, ClefOfTheFewestLedgerLines)
     }
 }
 
+// The two hands of a piano on tracks another lies between: a new score
+// moves the left hand's staff under the right hand's and joins them; the
+// sequencer's layout keeps the song's order and joins nothing apart.
+TEST(SongLayouts, TwoHandsApartStandTogetherWhereTheOrderIsFree)
+{
+    for (const bool sequencer : {false, true}) {
+        SCOPED_TRACE(sequencer);
+        TTestDefaults d;
+        TTapeSong song("x.tsn");
+        AddTrackPart(song, 2, 0, 0, 4, {72});
+        AddTrackPart(song, 3, 1, 0, 4, {64});
+        AddTrackPart(song, 4, 2, 0, 4, {48});
+        const char *names[] = {"Piano RH", "Strings", "Piano LH"};
+        for (int n = 2; n <= 4; ++n) {
+            song.Track(n)->TrackName = names[n - 2];
+            song.Track(n)->ProgramByte = n == 3 ? 48 : 0;
+            song.Track(n)->ShowInMainScore = true;
+        }
+        TScoreData *layout = BuildScoreLayout(song, sequencer, d.Get());
+        std::vector<int32_t> order;
+        for (const auto &s : Staves(layout))
+            order.push_back(s->TrackNr);
+        const std::vector<int32_t> expected = sequencer ? std::vector<int32_t>{2, 3, 4} : std::vector<int32_t>{2, 4, 3};
+        EXPECT_EQ(order, expected);
+        EXPECT_EQ(Staves(layout)[0]->ToNext, !sequencer);
+    }
+}
+
 TEST(SongLayouts, DefaultLayoutShowsTheMarkedTracksWithParts)
 {
     TTestDefaults d;
