@@ -279,6 +279,11 @@ void TScoreBase::DrawChordNotes(TQOR_Canvas &canvas, TVoiceItemArgs &a, const TC
     int usedStrings = 0; // bit per string already taken by the chord
     int outerString = 0;
     ReportValue(chord.ElementKind, false, voice->CurrentItem()->Tick, voice->CurrentItem()->EndTick);
+    bool wideColumns = false;
+    for (int i = 0; i <= mates && !wideColumns; ++i) {
+        const TNoteItem *item = voice->Items(firstIndex + i);
+        wideColumns = item && item->IsNote() && SignInParentheses(*item, FBarInLine == 0);
+    }
 
     for (int i = 0; i <= mates; ++i) {
         voice->SeekItem(firstIndex + i);
@@ -290,16 +295,8 @@ void TScoreBase::DrawChordNotes(TQOR_Canvas &canvas, TVoiceItemArgs &a, const TC
         DrawSlurEnds(canvas, a, chord.HeadX, chord.Direction, item, step);
 
         if (kind != TabOnly) {
-            TNoteHeadItem head;
-            head.Step = item.Key;
-            head.Flags = item.Flags;
-            head.Accidental = item.Accidental;
-            head.Shift = item.HeadShift;
-            head.Selected = item.Marked != 0;
-            head.HeadType = item.HeadKindValue();
-            head.ShowSign = item.ShowSignValue();
-            head.InClamp = item.NoteAttr() && item.NoteAttr()->InClamp;
-            head.Ornament = item.VorValue();
+            TNoteHeadItem head = HeadItemOf(item);
+            head.WideColumns = wideColumns;
             const TMapValue *mapValue = map ? MapValueOfNote(*map, item, kind) : nullptr;
             DrawNoteHead(canvas, FGlyphContext, chord.HeadX, a.Y, 0, a.ChordBase, FSmallStaff, chord.ChordShift, FScale,
                          pt.HarmonicaLayoutOption(), FBarInLine == 0, mapValue, map, colour, chord.Direction, kind,

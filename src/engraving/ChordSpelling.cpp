@@ -7,6 +7,7 @@
 #include "song/TTonartListe.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace {
@@ -107,22 +108,35 @@ int SoundingKey(const TSpellContext &ctx, const TNoteItem &item)
 
 } // namespace
 
-TBlackKeySpelling NeighbourSpelling(int key, int before, int after, uint8_t barKey)
+namespace {
+
+// What the neighbours of a black key ask, and how firmly: a neighbour note
+// between two of one pitch, or the key signature's own black key, before a
+// second that would become a third, before a semitone that would become a
+// unison, before a leap.
+enum TNeighbourWeight : int { nwLeap = 1, nwSemitone = 1, nwTone = 2, nwKey = 2, nwNeighbourNote = 3 };
+struct TNeighbourVote {
+    TBlackKeySpelling Spelling = TBlackKeySpelling::ByKey;
+    int Weight = 0;
+};
+
+TNeighbourVote NeighbourVote(int key, int before, int after, uint8_t barKey)
 {
+    using enum TBlackKeySpelling;
     if (key < 0 || !IsBlackKey(key % SemitonesPerOctave))
-        return TBlackKeySpelling::ByKey;
+        return {};
     // A neighbour note between two of one pitch a semitone away is raised
     // below them and lowered above them, whatever the key (B A# B in B flat).
     if (before >= 0 && before == after && !IsBlackKey(before % SemitonesPerOctave)) {
         if (before == key + 1)
-            return TBlackKeySpelling::Sharp;
+            return {Sharp, nwNeighbourNote};
         if (before == key - 1)
-            return TBlackKeySpelling::Flat;
+            return {Flat, nwNeighbourNote};
     }
     // In a passage the key signature's own black keys stand as it writes
     // them (D major's F sharp before an F natural).
     if (IsDegreeOfKey(barKey, key % SemitonesPerOctave))
-        return TBlackKeySpelling::ByKey;
+        return {ByKey, nwKey};
     // A white neighbour a tone away stands a second from one spelling and a
     // diminished third from the other (E F# or E Gb): the second is
     // written.  The sharp takes the letter of the white key below the black
@@ -135,7 +149,7 @@ TBlackKeySpelling NeighbourSpelling(int key, int before, int after, uint8_t barK
         flatThirds += key - neighbour == 2;
     }
     if (sharpThirds != flatThirds)
-        return sharpThirds < flatThirds ? TBlackKeySpelling::Sharp : TBlackKeySpelling::Flat;
+        return {sharpThirds < flatThirds ? Sharp : Flat, nwTone};
     // A semitone to a white neighbour is a second: a raised note rises to
     // the next one (D C# D, C C# D), a lowered one falls (C Db C, D Db C).
     // The note it moves on to decides first, else the one it comes from (A
@@ -144,11 +158,51 @@ TBlackKeySpelling NeighbourSpelling(int key, int before, int after, uint8_t barK
         if (neighbour < 0 || IsBlackKey(neighbour % SemitonesPerOctave))
             continue;
         if (neighbour == key + 1)
-            return TBlackKeySpelling::Sharp;
+            return {Sharp, nwSemitone};
         if (neighbour == key - 1)
-            return TBlackKeySpelling::Flat;
+            return {Flat, nwSemitone};
     }
-    return TBlackKeySpelling::ByKey;
+    // A leap within the octave to a white neighbour is written as the
+    // plain interval (the minor third G# B, not the augmented second Ab B),
+    // as the notes of a chord are.
+    uint16_t leapedTo = 0;
+    for (const int neighbour : {before, after})
+        if (neighbour >= 0 && !IsBlackKey(neighbour % SemitonesPerOctave) &&
+            std::abs(neighbour - key) < SemitonesPerOctave)
+            leapedTo = uint16_t(leapedTo | (1u << (neighbour % SemitonesPerOctave)));
+    if (!leapedTo)
+        return {};
+    const TBlackKeySpelling leap = HarmonySpelling(key, leapedTo);
+    return {leap, leap == ByKey ? 0 : int(nwLeap)};
+}
+
+} // namespace
+
+TBlackKeySpelling NeighbourSpelling(int key, int before, int after, uint8_t barKey)
+{
+    return NeighbourVote(key, before, after, barKey).Spelling;
+}
+
+TBlackKeySpelling LineSpelling(std::span<const int> run, int before, int after, uint8_t barKey)
+{
+    if (run.empty())
+        return TBlackKeySpelling::ByKey;
+    if (run.size() == 1)
+        return NeighbourSpelling(run.front(), before, after, barKey);
+    const TBlackKeySpelling keySpelling = KeyUsesSharps(barKey) ? TBlackKeySpelling::Sharp : TBlackKeySpelling::Flat;
+    int sharps = 0, flats = 0;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const int previous = i == 0 ? before : run[i - 1];
+        const int next = i + 1 == run.size() ? after : run[i + 1];
+        TNeighbourVote vote = NeighbourVote(run[i], previous, next, barKey);
+        if (vote.Spelling == TBlackKeySpelling::ByKey && vote.Weight > 0)
+            vote.Spelling = keySpelling;
+        (vote.Spelling == TBlackKeySpelling::Sharp ? sharps : flats) +=
+            vote.Spelling == TBlackKeySpelling::ByKey ? 0 : vote.Weight;
+    }
+    if (sharps != flats)
+        return sharps > flats ? TBlackKeySpelling::Sharp : TBlackKeySpelling::Flat;
+    return keySpelling;
 }
 
 TNoteName SpellKey(int key, uint8_t barKey, bool sharpsOnly, bool alternative, TBlackKeySpelling black)
@@ -233,7 +287,8 @@ TBlackKeySpelling BlackKeyOfNote(const TSpellContext &ctx, const TNoteItem &item
         return chord;
     // A tied piece keeps the name its note was struck with.
     const bool struck = !(item.Flags & (nfContinued | nfTiedIn));
-    if (const TBlackKeySpelling agreed = struck ? ctx.Agreement->Agreed(item.Tick, key) : TBlackKeySpelling::ByKey;
+    if (const TBlackKeySpelling agreed =
+            struck ? ctx.Agreement->Agreed(item.Tick, key) : ctx.Agreement->StruckAs(item.Event(), key);
         agreed != TBlackKeySpelling::ByKey)
         return agreed;
     if (ctx.Black != TBlackKeySpelling::ByKey)
@@ -246,7 +301,10 @@ void AgreeOnNote(const TSpellContext &ctx, const TNoteItem &item, int key, const
 {
     if (!ctx.Agreement || !SoundsAsWritten(ctx) || name.Sign == saNone || item.Flags & (nfContinued | nfTiedIn))
         return;
-    ctx.Agreement->Agree(item.Tick, key, name.Sign == saSharp ? TBlackKeySpelling::Sharp : TBlackKeySpelling::Flat);
+    const TBlackKeySpelling spelling = name.Sign == saSharp ? TBlackKeySpelling::Sharp : TBlackKeySpelling::Flat;
+    ctx.Agreement->Agree(item.Tick, key, spelling);
+    if (item.Flags & nfTiedOut)
+        ctx.Agreement->Struck(item.Event(), key, spelling);
 }
 
 } // namespace
@@ -276,9 +334,11 @@ void SpellChord(const TSpellContext &ctx, std::span<TNoteItem *const> chord)
             if (name.Sign == saNone)
                 shown = (force == saSharp || force == saFlat) ? uint8_t(saNatural) : uint8_t(saNone);
             else
-                shown = (force == name.Sign && !continued) ? uint8_t(saNone) : name.Sign;
+                shown = force == name.Sign ? uint8_t(saNone) : name.Sign;
             // A tied piece draws its sign only where the head routine
-            // decides (at a line start); the bar's accidentals stay.
+            // decides (at a line start), and only where the key signature
+            // and the bar do not already hold it; the bar's accidentals
+            // stay.
             if (shown != saNone && !continued)
                 force = shown;
         }

@@ -50,6 +50,15 @@ TNoteName SpellKey(int key, uint8_t barKey, bool sharpsOnly, bool alternative,
 // left to the key.
 TBlackKeySpelling NeighbourSpelling(int key, int before, int after, uint8_t barKey = NoBarKey);
 
+// The spelling of black keys a line plays one after another (F# G#, Bb Ab,
+// D# F#): all written alike, so that each stands a step or a plain leap
+// from the next, never a third for a step (F# Ab) or an augmented second.
+// run holds their keys in order, before and after the keys of the notes
+// around it (-1 where there is none).  A run of one key is its neighbours'
+// choice alone; a longer run goes with the most of its notes' neighbours
+// and the key signature's own black keys among them, else with the key.
+TBlackKeySpelling LineSpelling(std::span<const int> run, int before, int after, uint8_t barKey = NoBarKey);
+
 struct TSpellContext {
     uint8_t KeyType = 0;
     const TPrintTrackObject *Track = nullptr;  // AbsTrans, NoSign

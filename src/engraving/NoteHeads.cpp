@@ -6,6 +6,7 @@
 
 #include "base/CheckedMath.h"
 #include "base/NotationCodes.h"
+#include "scorelayout/TNoteItem.h"
 #include "song/TNotenMap.h"
 
 #include "MusicGlyphs.h"
@@ -40,6 +41,9 @@ constexpr TSignPlace SignPlaces[3] = {{{28, 52, 72}, 18}, {{27, 49, 69}, 5}, {{2
 // whole head 40; a dot stands 21 right of the head's x and ends 19 later.
 constexpr int BracketShift = 3;
 constexpr int ParensReach = 11;
+// A sign in parentheses is this much wider than the column spacing allows
+// for: both parentheses.
+constexpr int BracketedColumnRoom = 2 * ParensReach;
 constexpr int HeadWidth = 26;
 constexpr int WholeHeadWidth = 40;
 constexpr int DotX = 21;
@@ -183,6 +187,12 @@ void DrawMapLabel(TQOR_Canvas& c, const TGlyphContext& g, const TMapValue& value
 
 } // namespace
 
+// How far left of the anchor a sign of the column stands.
+static int SignX(int sign, int column, bool wideColumns)
+{
+    return SignPlaces[sign].X[column] + (wideColumns ? column * BracketedColumnRoom : 0);
+}
+
 int AccidentalReach(const TNoteHeadItem& item, bool lineFirstBar)
 {
     if (item.Accidental < 1 || item.Accidental > 9 || (item.Flags & hfTieContinues))
@@ -193,10 +203,39 @@ int AccidentalReach(const TNoteHeadItem& item, bool lineFirstBar)
         return 0;
     const int column = (item.Accidental - 1) / 3;
     const int sign = (item.Accidental - 1) % 3;
-    int reach = SignPlaces[sign].X[column];
+    int reach = SignX(sign, column, item.WideColumns);
     if (bracketed || (item.Flags & hfTiedPiece))
         reach += BracketShift + ParensReach;
     return reach;
+}
+
+TNoteHeadItem HeadItemOf(const TNoteItem& item)
+{
+    TNoteHeadItem head;
+    head.Step = item.Key;
+    head.Flags = item.Flags;
+    head.Accidental = item.Accidental;
+    head.Shift = item.HeadShift;
+    head.Selected = item.Marked != 0;
+    head.HeadType = item.HeadKindValue();
+    head.ShowSign = item.ShowSignValue();
+    head.InClamp = item.NoteAttr() && item.NoteAttr()->InClamp;
+    head.Ornament = item.VorValue();
+    return head;
+}
+
+bool SignInParentheses(const TNoteHeadItem& item, bool lineFirstBar)
+{
+    if (item.Accidental < 1 || item.Accidental > 9 || (item.Flags & hfTieContinues))
+        return false;
+    return (item.ShowSign == 1 && !item.InClamp) || ((item.Flags & hfTiedPiece) && lineFirstBar);
+}
+
+bool SignInParentheses(const TNoteItem& item, bool lineFirstBar)
+{
+    if (item.Accidental < 1 || item.Accidental > 9 || (item.Flags & hfTieContinues))
+        return false;
+    return SignInParentheses(HeadItemOf(item), lineFirstBar);
 }
 
 int HeadAndDotsReach(bool wholeHead, int dots, int dotDistance)
@@ -429,7 +468,7 @@ void DrawNoteHead(TQOR_Canvas& c, const TGlyphContext& g, int x, int staffY, int
             place.Hx = place.Ax - NoteHeadsT(dx[column3] * zoom);
             c.TextOut(place.Hx, y - NoteHeadsT(8 * hs), GlyphText(rowMark));
         } else {
-            const int sx = place.Ax - NoteHeadsT(SignPlaces[sign].X[column3] * zoom);
+            const int sx = place.Ax - NoteHeadsT(SignX(sign, column3, item.WideColumns) * zoom);
             const int sy = y + NoteHeadsT(SignPlaces[sign].Y * hs);
             if (sign == 0)
                 DrawSharpGlyph(c, sx, sy, zoom, bracketed, showTiedAccidental, item.Flags);

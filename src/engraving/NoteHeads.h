@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class TNoteItem;
+
 class TMapValue;
 class TNotenMap;
 
@@ -29,7 +31,13 @@ struct TNoteHeadItem {
     uint8_t ShowSign = 0; // 1: the accidental in parentheses
     bool InClamp = false; // parentheses around the head
     uint8_t Ornament = 0; // 1-23
+    // A sign of the chord stands in parentheses: the columns of its signs
+    // leave room for them.
+    bool WideColumns = false;
 };
+
+// The head values of a laid-out note, its chord's columns left narrow.
+TNoteHeadItem HeadItemOf(const TNoteItem& item);
 
 void DrawNoteHead(TQOR_Canvas& canvas, const TGlyphContext& context, int x, int staffY, int layoutOption, int stepBase,
                   bool small, int chordShift, double zoom, bool rowMarkMode, bool showTiedAccidental,
@@ -51,6 +59,12 @@ void DrawKuveloLabel(TQOR_Canvas& canvas, const TGlyphContext& context, const QS
 // how far its accidental reaches left of the head's x (0 without one that
 // is drawn), and how far its head and dots reach right of it.
 int AccidentalReach(const TNoteHeadItem& item, bool lineFirstBar);
+// Whether a note's sign is drawn in parentheses: asked for, or the reminder
+// of a tied note at a line's start.
+bool SignInParentheses(const TNoteHeadItem& item, bool lineFirstBar);
+// The same for a laid-out note; a note without a sign is not looked at
+// further.
+bool SignInParentheses(const TNoteItem& item, bool lineFirstBar);
 int HeadAndDotsReach(bool wholeHead, int dots, int dotDistance);
 
 // Head class and dots of an element kind.

@@ -37,6 +37,8 @@ constexpr int32_t CourtesyMeterInset = 10;
 // The spacing entry of a time signature's width (S2).
 constexpr int MeterWidthEntry = 2;
 constexpr int32_t DoubleLineDistance = 12;
+// The thick stroke of a final bar line.
+constexpr int32_t FinalBarThickWidth = 11;
 constexpr int32_t AccordionMeterX = 65, MeterX = 20;
 constexpr int32_t GrandKeyUpper = 54, GrandKeyLower = 73;
 constexpr double LabelLift = 1.25;
@@ -270,10 +272,28 @@ void TScoreBase::PaintPlainClosing(TQOR_Canvas &canvas, const TBarPassInput &in)
 {
     const int32_t e = in.X + in.DrawnWidth;
     const bool last = FBarInLine == 1;
-    if (!(last && FBarInfo->OpenLineEnd))
+    if (!(last && FBarInfo->OpenLineEnd)) {
         ClosingLine(canvas, in, e - 1);
+        PaintPieceEnd(canvas, in);
+    }
     if (in.Gap > 0 && !last)
         ClosingLine(canvas, in, e + in.Gap - 1);
+}
+
+void TScoreBase::PaintPieceEnd(TQOR_Canvas &canvas, const TBarPassInput &in)
+{
+    // The score's last bar ends on a final bar line, flush with the staff
+    // lines' end, unless a closing sign of the bar draws its own.
+    if (in.HasFollowingBar || FViewMode == vkBandSheet || FViewMode == vkFixedStrip ||
+        FindClosingBarSymbol(FGlobalGraphics) != 0)
+        return;
+    TBarSymbolPlace place;
+    place.X = in.X + in.DrawnWidth - Trunc(FinalBarThickWidth * FScale);
+    place.Y = in.Y1;
+    place.Top = in.ClosingTop;
+    place.Bottom = in.ClosingBottom;
+    DrawBarSymbol(canvas, FGlyphContext, place, FSmallStaff, QString(), FScale, FColorNotes,
+                  in.Track ? in.Track->KeyType : 0, scFinalBar);
 }
 
 void TScoreBase::PaintLineEnd(TQOR_Canvas &canvas, const TBarPassInput &in)

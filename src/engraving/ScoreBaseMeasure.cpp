@@ -105,18 +105,20 @@ TChordReach ChordReachOf(const TBarNoteObject &voice, int first, int end, bool l
     bool displaced = false;
     for (int i = first; i < end; ++i)
         displaced = displaced || voice.Items(i)->HeadShift != 0;
+    bool wide = false;
+    for (int i = first; i < end && !wide; ++i)
+        wide = voice.Items(i)->IsNote() && SignInParentheses(*voice.Items(i), lineFirstBar);
     TChordReach r;
     for (int i = first; i < end; ++i) {
         const TNoteItem &item = *voice.Items(i);
         if (!item.IsNote())
             continue;
-        TNoteHeadItem head;
-        head.Flags = item.Flags;
-        head.Accidental = item.Accidental;
-        head.ShowSign = item.ShowSignValue();
-        head.InClamp = item.NoteAttr() && item.NoteAttr()->InClamp;
-        if (const int reach = AccidentalReach(head, lineFirstBar); reach > 0)
-            r.Before = std::max(r.Before, reach + (displaced ? DisplacedAccidentalShift : 0) + AccidentalClearance);
+        if (item.Accidental != 0) {
+            TNoteHeadItem head = HeadItemOf(item);
+            head.WideColumns = wide;
+            if (const int reach = AccidentalReach(head, lineFirstBar); reach > 0)
+                r.Before = std::max(r.Before, reach + (displaced ? DisplacedAccidentalShift : 0) + AccidentalClearance);
+        }
         const bool whole = item.ValueIndex == nvWhole || item.ValueIndex == nvDottedWhole;
         r.After = std::max(r.After, HeadAndDotsReach(whole, DotsOfValue(item.ValueIndex), dotDistance) +
                                         std::max(0, item.HeadShift));

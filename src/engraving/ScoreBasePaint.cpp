@@ -220,7 +220,9 @@ void TScoreBase::PaintOpeningLine(TQOR_Canvas &canvas, const TPageLineObject &li
     if (section && section->StartOpen && staves.size() == 1 && IsSingleStaffKind(pt.KeyType))
         return;
     const int32_t lineX = CheckedAdd(line.Left, pass.XOffset);
-    const int32_t top = pass.StaffNumber == 0 ? p.Y1 : p.T;
+    // The system's line runs on from the staff above, however far the staff
+    // stands below it (room made for the notes between them).
+    const int32_t top = pass.StaffNumber == 0 ? p.Y1 : std::min(p.T, staves[std::size_t(pass.StaffNumber) - 1].Y2);
     int32_t bottom = p.JoinedBelow ? p.BracketBottom : p.Y2;
     if (pt.KeyType == KeyTypeAccordion && pt.HarmonicaLayoutOption())
         bottom = CheckedAdd(p.T, Trunc(pt.StaffHeight(true) * FScale));

@@ -134,3 +134,15 @@ void TSpellingAgreement::Agree(int32_t tick, int key, TBlackKeySpelling spelling
     if (spelling != TBlackKeySpelling::ByKey)
         FAgreed.try_emplace({tick, key}, spelling);
 }
+
+void TSpellingAgreement::Struck(const TMidiMsg *note, int key, TBlackKeySpelling spelling)
+{
+    if (note && spelling != TBlackKeySpelling::ByKey)
+        FStruck[note] = {key, spelling};
+}
+
+TBlackKeySpelling TSpellingAgreement::StruckAs(const TMidiMsg *note, int key) const
+{
+    const auto found = note ? FStruck.find(note) : FStruck.end();
+    return found != FStruck.end() && found->second.Key == key ? found->second.Spelling : TBlackKeySpelling::ByKey;
+}

@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 class TMidiCounterColl;
+class TMidiMsg;
 
 class TSpellingAgreement {
 public:
@@ -26,6 +28,11 @@ public:
     // none did yet; a spelling once agreed stays for the bar.
     TBlackKeySpelling Agreed(int32_t tick, int key) const;
     void Agree(int32_t tick, int key, TBlackKeySpelling spelling);
+    // How a note was written where it was struck (its note-on and key): the
+    // pieces it is tied on to keep that name in the bars and lines after.
+    // Kept for the engine's life; a struck note laid out again writes anew.
+    void Struck(const TMidiMsg *note, int key, TBlackKeySpelling spelling);
+    TBlackKeySpelling StruckAs(const TMidiMsg *note, int key) const;
 
 private:
     struct TSounding {
@@ -34,6 +41,11 @@ private:
     };
     std::vector<TSounding> FNotes;
     std::map<std::pair<int32_t, int>, TBlackKeySpelling> FAgreed;
+    struct TStruck {
+        int Key;
+        TBlackKeySpelling Spelling;
+    };
+    std::unordered_map<const TMidiMsg *, TStruck> FStruck;
     int32_t FStart = 0, FEnd = 0;
 };
 

@@ -608,6 +608,7 @@ private:
                         std::optional<int32_t> numberEnd);
     void ClosingLine(TQOR_Canvas &canvas, const TBarPassInput &in, int32_t x);
     void PaintPlainClosing(TQOR_Canvas &canvas, const TBarPassInput &in);
+    void PaintPieceEnd(TQOR_Canvas &canvas, const TBarPassInput &in);
     void PaintLineEnd(TQOR_Canvas &canvas, const TBarPassInput &in);
     std::string BarMarkerText(int32_t from, int32_t to) const;
 

@@ -14,6 +14,7 @@
 #include "song/TTickerResolution.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <string>
 #include <vector>
@@ -340,9 +341,14 @@ private:
         return key;
     }
 
-    // The key of the voice's next note from entry i on in the direction,
-    // -1 when that is a chord or no note follows within a few entries.
-    int NeighbourKey(int i, int direction) const
+    // The voice's next note from entry i on in the direction: its entry and
+    // its key, the key -1 when that is a chord; the entry -1 when no note
+    // follows within a few entries.
+    struct TLineNote {
+        int Entry = -1;
+        int Key = -1;
+    };
+    TLineNote NeighbourNote(int i, int direction) const
     {
         constexpr int MaxEntriesPassed = 16;
         const TMidiCounterColl &list = *In.Notes;
@@ -352,26 +358,57 @@ private:
                 return NoteKindOf(m) == NoteOnKind && Passes(&m);
             });
             if (anyOn)
-                return SingleKeyAt(entry);
+                return {i, SingleKeyAt(entry)};
         }
-        return -1;
+        return {};
+    }
+
+    // The black keys the voice plays one after another from the note at
+    // entry i on in the direction (the note itself left out), at most
+    // MaxLineRun; returns the first note after them.
+    static constexpr int MaxLineRun = 8;
+    TLineNote BlackRun(int i, int direction, std::array<int, MaxLineRun> &keys, int &count) const
+    {
+        count = 0;
+        TLineNote n = NeighbourNote(i + direction, direction);
+        while (count < MaxLineRun && n.Key >= 0 && IsBlackKey(n.Key)) {
+            keys[std::size_t(count++)] = n.Key;
+            n = NeighbourNote(n.Entry + direction, direction);
+        }
+        return n;
+    }
+
+    static bool IsBlackKey(int key)
+    {
+        constexpr uint16_t BlackPitches = 1u << 1 | 1u << 3 | 1u << 6 | 1u << 8 | 1u << 10;
+        return (BlackPitches >> (key % 12)) & 1u;
     }
 
     // How the notes before and after a chord of one note ask its black key
-    // to be written.
+    // to be written: with the black keys the line plays next to it, all
+    // alike.
     TBlackKeySpelling NeighboursOf(const TNoteItem &item) const
     {
         // Only a black key has two names; the others are not looked at.
-        constexpr uint16_t BlackPitches = 1u << 1 | 1u << 3 | 1u << 6 | 1u << 8 | 1u << 10;
-        if (!In.Notes || !item.Event() || NoteKindOf(*item.Event()) != NoteOnKind ||
-            !((BlackPitches >> (item.Event()->Data1 % 12)) & 1u) || In.KeyType == KeyTypeNoteMap ||
-            In.KeyType == KeyTypeAccordion || In.KeyType == TabOnlyKeyType)
+        if (!In.Notes || !item.Event() || NoteKindOf(*item.Event()) != NoteOnKind || !IsBlackKey(item.Event()->Data1) ||
+            In.KeyType == KeyTypeNoteMap || In.KeyType == KeyTypeAccordion || In.KeyType == TabOnlyKeyType)
             return TBlackKeySpelling::ByKey;
         const int32_t tick = CheckedSub(item.RawTick, P);
         const int at = In.Notes->FirstAtOrAfter(tick);
         if (at >= In.Notes->Count() || In.Notes->Items(at)->Tick != tick)
             return TBlackKeySpelling::ByKey;
-        return NeighbourSpelling(item.Event()->Data1, NeighbourKey(at - 1, -1), NeighbourKey(at + 1, 1), In.BarKey);
+        std::array<int, MaxLineRun> earlier{}, later{};
+        int earlierCount = 0, laterCount = 0;
+        const int before = BlackRun(at, -1, earlier, earlierCount).Key;
+        const int after = BlackRun(at, 1, later, laterCount).Key;
+        std::array<int, 2 * MaxLineRun + 1> run{};
+        std::size_t length = 0;
+        for (int k = earlierCount - 1; k >= 0; --k)
+            run[length++] = earlier[std::size_t(k)];
+        run[length++] = item.Event()->Data1;
+        for (int k = 0; k < laterCount; ++k)
+            run[length++] = later[std::size_t(k)];
+        return LineSpelling(std::span<const int>(run.data(), length), before, after, In.BarKey);
     }
 
     // The chords of the bar, named one by one.

@@ -82,14 +82,15 @@ std::string LowerCase(std::string text)
 }
 
 // A guitar by its program, or by the track's name in a file that plays it
-// on another program; a bass guitar is none.
+// on another program; a bass guitar is none.  The program outranks the
+// name: a guitar named for the part it plays ("Bass-Accomp") is a guitar.
 bool IsGuitar(const TTrackHeader &track)
 {
+    if (track.ProgramByte >= FirstGuitar && track.ProgramByte < FirstBass)
+        return true;
     const std::string name = LowerCase(track.TrackName);
     if (name.find("bass") != std::string::npos || (track.ProgramByte >= FirstBass && track.ProgramByte <= LastBass))
         return false;
-    if (track.ProgramByte >= FirstGuitar && track.ProgramByte < FirstBass)
-        return true;
     constexpr std::string_view GuitarNames[] = {"guitar", "gitarre", "guitare", "chitarra", "gtr"};
     return std::any_of(std::begin(GuitarNames), std::end(GuitarNames),
                        [&](std::string_view g) { return name.find(g) != std::string::npos; });
@@ -188,19 +189,41 @@ bool AreTwoHands(const TTrackHeader &upper, const TTrackHeader &lower)
            upper.ProgramByte == lower.ProgramByte;
 }
 
+// The staff of the lower hand that goes with the upper hand's staff i, -1
+// when none does.
+int LowerHandStaff(const TTapeSong &song, TPrintTrackList &staves, int i)
+{
+    const TPrintTrackObject &upper = *staves.Items(i);
+    const TTrackHeader *a = song.Track(upper.TrackNr);
+    if (!a || upper.KeyType == KeyTypeDrums || upper.FromLast || upper.ToNext)
+        return -1;
+    for (int j = i + 1; j < staves.Count(); ++j) {
+        const TPrintTrackObject &lower = *staves.Items(j);
+        const TTrackHeader *b = song.Track(lower.TrackNr);
+        if (b && lower.KeyType != KeyTypeDrums && !lower.FromLast && !lower.ToNext && AreTwoHands(*a, *b))
+            return j;
+    }
+    return -1;
+}
+
 // A new layout joins the staves of two hands of one instrument with the
 // system bracket, as a grand staff stands; their bar numbers stand over
-// the upper one.
-void JoinTwoHandStaves(const TTapeSong &song, TPrintTrackList &staves)
+// the upper one.  In a layout whose order is free the lower hand's staff
+// moves up under the upper one when other tracks lie between theirs; the
+// sequencer's layout keeps the order its song gives.
+void JoinTwoHandStaves(const TTapeSong &song, TScoreData &layout, bool keepOrder)
 {
+    TPrintTrackList &staves = StavesOf(layout);
     for (int i = 0; i + 1 < staves.Count(); ++i) {
-        TPrintTrackObject &upper = *staves.Items(i), &lower = *staves.Items(i + 1);
-        const TTrackHeader *a = song.Track(upper.TrackNr), *b = song.Track(lower.TrackNr);
-        if (!a || !b || upper.KeyType == KeyTypeDrums || lower.KeyType == KeyTypeDrums || upper.FromLast ||
-            upper.ToNext || !AreTwoHands(*a, *b))
+        const int lower = LowerHandStaff(song, staves, i);
+        if (lower < 0 || (keepOrder && lower != i + 1))
             continue;
-        upper.ToNext = true;
-        lower.FromLast = true;
+        if (lower != i + 1) {
+            staves.Move(lower, i + 1);
+            layout.LineList->MoveStaffInAllLines(lower, i + 1);
+        }
+        staves.Items(i)->ToNext = true;
+        staves.Items(i + 1)->FromLast = true;
         ++i;
     }
 }
@@ -393,7 +416,7 @@ TScoreData *BuildNewLayout(TTapeSong &song, bool sequencer, const TLayoutDefault
     }
     if (StavesOf(*layout).Empty())
         lastBar = AddFallbackStaff(song, *layout, d);
-    JoinTwoHandStaves(song, StavesOf(*layout));
+    JoinTwoHandStaves(song, *layout, sequencer);
     // The sequencer's staves come back with the distances the user gave
     // them; a new score's staves get the room their notes need.
     if (!sequencer)

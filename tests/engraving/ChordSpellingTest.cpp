@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace chord_spelling_test {
 
 namespace {
@@ -83,7 +85,11 @@ TEST(Spelling, NeighboursDecideABlackKey)
                           TCase{70, 72, 68, TBlackKeySpelling::Flat},   // C Bb Ab: not the third C A#
                           TCase{66, 64, 64, TBlackKeySpelling::Sharp},  // E F# E
                           TCase{61, 63, 63, TBlackKeySpelling::ByKey},  // a tone from black keys
-                          TCase{61, 65, 57, TBlackKeySpelling::ByKey},  // leaps
+                          TCase{61, 65, 57, TBlackKeySpelling::ByKey},  // leaps a major third either way
+                          TCase{68, 62, 71, TBlackKeySpelling::Sharp},  // D G# B: not the second Ab B
+                          TCase{54, 50, 57, TBlackKeySpelling::Sharp},  // D F# A: not D Gb
+                          TCase{70, 65, 62, TBlackKeySpelling::Flat},   // F Bb D: not A# D
+                          TCase{68, 50, 83, TBlackKeySpelling::ByKey},  // leaps beyond the octave
                           TCase{60, 61, 61, TBlackKeySpelling::ByKey},  // a white key
                           TCase{61, -1, 62, TBlackKeySpelling::Sharp},  // the first note, rising
                           TCase{61, -1, -1, TBlackKeySpelling::ByKey}}) {
@@ -106,6 +112,39 @@ TEST(Spelling, NeighboursDecideABlackKey)
     EXPECT_EQ(SpellKey(63, 9, false, true, TBlackKeySpelling::Flat).Sign, saSharp);
     // Staves that do not spell keep their sharps.
     EXPECT_EQ(SpellKey(63, 9, true, false, TBlackKeySpelling::Flat).Sign, saSharp);
+}
+
+// Black keys a line plays one after another are written alike, so that a
+// step stays a step (F# G#, Gb Ab; never F# Ab): the firmest wishes of their
+// neighbours decide, the key signature's own black keys among them, else
+// the key.
+TEST(Spelling, BlackKeysOfALineAreWrittenAlike)
+{
+    struct TCase {
+        const char *Name;
+        std::vector<int> Run;
+        int Before, After;
+        uint8_t BarKey;
+        TBlackKeySpelling Expected;
+    };
+    constexpr uint8_t CMajor = 0, DMajor = 3, EFlatMajor = 4, FMajor = 6;
+    using enum TBlackKeySpelling;
+    const TCase cases[] = {
+        {"E F# G# G in F: the tone from E outranks the semitone to G", {66, 68}, 64, 67, FMajor, Sharp},
+        {"A G# F# F in C: seconds either way, a tie goes to the key", {68, 66}, 69, 65, CMajor, Sharp},
+        {"A Ab Gb F in F: seconds either way, a tie goes to the key", {68, 66}, 69, 65, FMajor, Flat},
+        {"G F# Ab G in E flat: the key's A flat", {66, 68}, 67, 67, EFlatMajor, Flat},
+        {"E F# G# A in D: the key's F sharp", {66, 68}, 64, 69, DMajor, Sharp},
+        {"A C# D# in F: the third from A", {61, 63}, 57, -1, FMajor, Sharp},
+        {"C# D# alone in F: the key", {61, 63}, -1, -1, FMajor, Flat},
+        {"C# D# alone in C: the key", {61, 63}, -1, -1, CMajor, Sharp},
+        {"one black key: its neighbours alone", {68}, 62, 71, FMajor, Sharp},
+        {"nothing", {}, 60, 62, CMajor, ByKey},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(LineSpelling(c.Run, c.Before, c.After, c.BarKey), c.Expected);
+    }
 }
 
 // The notes sounding with a black key name it: the spelling that stands a

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
 namespace page_painter_test {
@@ -175,6 +176,71 @@ TEST(PagePainter, BracketsOfJoinedStaves)
     EXPECT_EQ(bracketCalls(true, false, false), std::make_pair(plain + 2, 0));
     EXPECT_EQ(bracketCalls(false, true, false), std::make_pair(plain + 2, 0));
     EXPECT_EQ(bracketCalls(true, true, true), std::make_pair(plain + 2, 2));
+}
+
+// The score's last bar ends on a final bar line, its thick stroke flush with
+// the staff lines' end; a line the score goes on after ends on a plain bar
+// line, and a bar that carries its own closing sign keeps it.
+TEST(PagePainter, TheScoreEndsOnAFinalBarLine)
+{
+    constexpr int ThickStroke = 11;
+    constexpr uint8_t DoubleBar = 130;
+    const auto thickStrokes = [&](int32_t first, int32_t last, bool doubleBar) {
+        TScoreLayoutRig rig(96, 2);
+        MelodySong(rig, 2);
+        if (doubleBar)
+            rig.Build.GlobalSymbol(rig.Build.BarTick(2) + 96, DoubleBar);
+        rig.Bind(vkPage, 20000);
+        TPageLineObject &line = rig.NewLine();
+        rig.Engine.LayoutLine(rig.Canvas, first, last, line, nullptr, 0, false, true);
+        int count = 0;
+        for (const std::string &call : CallsOf(PaintLine(rig.Engine, line), "Rectangle")) {
+            int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (std::sscanf(call.c_str(), "Rectangle %d,%d,%d,%d", &x1, &y1, &x2, &y2) == 4)
+                count += x2 - x1 == ThickStroke;
+        }
+        return count;
+    };
+    EXPECT_EQ(thickStrokes(1, 1, false), 0);
+    EXPECT_EQ(thickStrokes(1, 2, false), 1);
+    EXPECT_EQ(thickStrokes(1, 2, true), 0);
+}
+
+// The system's opening line runs unbroken from the first staff to the last,
+// also where the room between two staves grew for the notes between them.
+TEST(PagePainter, OpeningLineJoinsStavesFarApart)
+{
+    constexpr int32_t GrownDistance = 260;
+    for (const int32_t below : {0, GrownDistance}) {
+        SCOPED_TRACE(below);
+        TScoreLayoutRig rig(96, 2);
+        MelodySong(rig, 2);
+        rig.Build.Track(3, "Bass");
+        rig.Build.Note(0, 96, 48);
+        rig.Bind(vkPage, 20000);
+        if (below > 0)
+            FirstTrack(rig).yNext = below;
+        rig.Layout->PrintSection->PrintTrackList->StackTracks(0);
+        TPageLineObject &line = rig.NewLine();
+        rig.Engine.LayoutLine(rig.Canvas, 1, 2, line, nullptr, 0, true, true);
+        struct TStroke {
+            int X, Top, Bottom;
+        };
+        std::vector<TStroke> strokes;
+        for (const std::string &call : CallsOf(PaintLine(rig.Engine, line), "Rectangle")) {
+            int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (std::sscanf(call.c_str(), "Rectangle %d,%d,%d,%d", &x1, &y1, &x2, &y2) == 4)
+                strokes.push_back({x1, y1, y2});
+        }
+        ASSERT_FALSE(strokes.empty());
+        const int left = std::min_element(strokes.begin(), strokes.end(), [](const TStroke &a, const TStroke &b) {
+                             return a.X < b.X;
+                         })->X;
+        std::erase_if(strokes, [&](const TStroke &s) { return s.X != left; });
+        std::sort(strokes.begin(), strokes.end(), [](const TStroke &a, const TStroke &b) { return a.Top < b.Top; });
+        ASSERT_EQ(strokes.size(), 2u);
+        EXPECT_LE(strokes[1].Top, strokes[0].Bottom);
+    }
 }
 
 // Line and page break boxes are editing marks: hidden when printing.

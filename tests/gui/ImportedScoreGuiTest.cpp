@@ -3,11 +3,15 @@
 // drums' notes and the header's tempo of the first note, and the score
 // window's SVG export writes pages another program draws without Melvado's
 // fonts.  A piano piece as a sequencer writes it reads with the title, key,
-// meter, clefs and joined hands the file gives.
+// meter, clefs and joined hands the file gives; a band's file with its
+// hands apart reads with them joined, its guitar's clef by its program and
+// a violin's steps as seconds.
 #include "GuiDriver.h"
 
 #include "../common/SMFTrackChunk.h"
 #include "drawing/RecordingCanvas.h"
+#include "engraving/TLayoutReport.h"
+#include "engraving/TScoreBase.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScorePageView.h"
@@ -74,6 +78,29 @@ TBytes SequencerPianoPiece()
             }
         }
     return SmfFormat1({conductor, right, left, guitar}, Ppq);
+}
+
+// A band's file in F major: the piano's right hand, a jazz guitar named
+// for the bass part it plays, the piano's left hand last, and a violin
+// whose line steps through black keys.
+TBytes BandPiece()
+{
+    TSmfTrackChunk conductor, right, guitar, left, violin;
+    conductor.Meta(0, 0x58, {4, 2, 24, 8}).Meta(0, 0x59, {0xFF, 0});
+    right.Name("Piano RH").Program(0, 0);
+    guitar.Name("Bass-Accomp").Program(1, 26);
+    left.Name("Piano LH").Program(2, 0);
+    violin.Name("Violin").Program(3, 40);
+    constexpr uint8_t Line[] = {64, 66, 68, 67, 62, 68, 71, 69};
+    for (uint32_t bar = 0; bar < 8; ++bar)
+        for (uint32_t i = 0; i < 4; ++i) {
+            const uint32_t at = bar * Bar + i * Ppq;
+            right.Note(0, at, 72, Ppq);
+            guitar.Note(1, at, i % 2 == 0 ? 48 : 55, Ppq);
+            left.Note(2, at, 41, Ppq);
+            violin.Note(3, at, Line[(4 * bar + i) % 8], Ppq);
+        }
+    return SmfFormat1({conductor, right, guitar, left, violin}, Ppq);
 }
 
 } // namespace
@@ -170,6 +197,39 @@ TEST_F(TImportedScoreGuiTest, ASequencersPianoPieceReadsWithItsTitleKeyMeterAndH
         return line.rfind("TextOut ", 0) == 0 && line.find("\"Moonlight Walk\"") != std::string::npos;
     }));
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ImportedPianoPiece")).isEmpty());
+}
+
+// The two hands stand together though the guitar lies between them in the
+// file, the guitar reads treble-8vb by its program whatever its name, and
+// the violin's steps through black keys are written as seconds.
+TEST_F(TImportedScoreGuiTest, ABandsFileReadsWithJoinedHandsAGuitarClefAndStepsAsSeconds)
+{
+    TScorePageView *view = OpenAsScore(QStringLiteral("band.mid"), BandPiece());
+    ASSERT_NE(view, nullptr);
+
+    const TTapeSong &song = *SongWindow()->Song();
+    const TPrintTrackList &staves = *view->Core()->ScoreData()->PrintSection->PrintTrackList;
+    std::vector<std::string> names;
+    for (int i = 0; i < staves.Count(); ++i)
+        names.push_back(song.Track(staves.Items(i)->TrackNr)->TrackName);
+    EXPECT_EQ(names, (std::vector<std::string>{"Piano RH", "Piano LH", "Bass-Accomp", "Violin"}));
+    ASSERT_EQ(staves.Count(), 4);
+    EXPECT_TRUE(staves.Items(0)->ToNext && staves.Items(1)->FromLast);
+    constexpr uint8_t TrebleOctaveDown = 3;
+    EXPECT_EQ(staves.Items(2)->KeyType, TrebleOctaveDown);
+
+    TLayoutReport report;
+    view->Core()->Engine().SetLayoutReport(&report);
+    TMeasuringCanvas pages(skPDF);
+    view->Core()->DrawPages(pages);
+    view->Core()->Engine().SetLayoutReport(nullptr);
+    std::vector<std::string> violin;
+    for (const TLayoutReportBar &bar : report.Bars())
+        if (bar.Staff == 3 && (bar.Bar == 1 || bar.Bar == 2))
+            for (const std::string &note : bar.Notes)
+                violin.push_back(note.substr(note.find(':') + 1));
+    EXPECT_EQ(violin, (std::vector<std::string>{"E4", "F#4", "G#4", "G4", "D4", "G#4", "B4", "A4"}));
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ImportedBandPiece")).isEmpty());
 }
 
 } // namespace imported_score_gui_test

@@ -147,6 +147,7 @@ TEST(SongLayouts, ClefOfTheFewestLedgerLines)
         {"viola above the alto staff", 41, "Viola", {67, 69, 72, 74, 76, 79, 77, 74}, 0},
         {"guitar: a tie with the bass clef", 25, "Guitar", {47, 50, 52, 55, 57, 59, 60, 52}, 3},
         {"jazz guitar", 26, "Jazz", {47, 52, 57, 62, 66, 71, 64, 55}, 3},
+        {"jazz guitar named for the bass part it plays", 26, "Bass-Accomp", {48, 52, 55, 59, 64, 60, 55, 52}, 3},
         {"guitar reaching key 66 from the low E", 24, "Nylon", {40, 45, 52, 59, 64, 66}, 3},
         {"guitar on a piano program, by its name", 0, "E-Gitarre", {40, 45, 52, 59, 64, 66}, 3},
         {"bass guitar", 33, "Bass Guitar", {28, 33, 40, 45, 52, 43}, 2},
@@ -165,6 +166,34 @@ TEST(SongLayouts, ClefOfTheFewestLedgerLines)
         ASSERT_EQ(Staves(layout).Count(), 1) << c.What;
         EXPECT_EQ(Staves(layout)[0]->KeyType, c.KeyType) << c.What;
         EXPECT_EQ(song.Track(3)->KeyTyp, c.KeyType) << c.What;
+    }
+}
+
+// The two hands of a piano on tracks another lies between: a new score
+// moves the left hand's staff under the right hand's and joins them; the
+// sequencer's layout keeps the song's order and joins nothing apart.
+TEST(SongLayouts, TwoHandsApartStandTogetherWhereTheOrderIsFree)
+{
+    for (const bool sequencer : {false, true}) {
+        SCOPED_TRACE(sequencer);
+        TTestDefaults d;
+        TTapeSong song("x.tsn");
+        AddTrackPart(song, 2, 0, 0, 4, {72});
+        AddTrackPart(song, 3, 1, 0, 4, {64});
+        AddTrackPart(song, 4, 2, 0, 4, {48});
+        const char *names[] = {"Piano RH", "Strings", "Piano LH"};
+        for (int n = 2; n <= 4; ++n) {
+            song.Track(n)->TrackName = names[n - 2];
+            song.Track(n)->ProgramByte = n == 3 ? 48 : 0;
+            song.Track(n)->ShowInMainScore = true;
+        }
+        TScoreData *layout = BuildScoreLayout(song, sequencer, d.Get());
+        std::vector<int32_t> order;
+        for (const auto &s : Staves(layout))
+            order.push_back(s->TrackNr);
+        const std::vector<int32_t> expected = sequencer ? std::vector<int32_t>{2, 3, 4} : std::vector<int32_t>{2, 4, 3};
+        EXPECT_EQ(order, expected);
+        EXPECT_EQ(Staves(layout)[0]->ToNext, !sequencer);
     }
 }
 

@@ -326,6 +326,81 @@ TEST(ImportedScoreReading, TwoHandsOfAPianoStandJoined)
     }
 }
 
+// The two hands of a piano on tracks another track lies between ("Piano
+// RH", "Strings", "Piano LH"): the left hand's staff stands under the right
+// hand's, joined to it, the strings below them.
+TEST(ImportedScoreReading, TwoHandsApartInTheFileStandTogether)
+{
+    TChunk right, strings, left;
+    right.Name("Piano RH").Program(0, 0);
+    strings.Name("Strings").Program(1, 48);
+    left.Name("Piano LH").Program(2, 0);
+    for (uint32_t bar = 0; bar < 8; ++bar)
+        for (uint32_t beat = 0; beat < 4; ++beat) {
+            right.Note(0, bar * Bar + beat * Quarter, 72, Quarter);
+            strings.Note(1, bar * Bar + beat * Quarter, 64, Quarter);
+            left.Note(2, bar * Bar + beat * Quarter, 48, Quarter);
+        }
+    TImportedScore score(Format1({Conductor(), right, strings, left}));
+    const TPrintTrackList &staves = score.Staves();
+    ASSERT_EQ(staves.Count(), 3);
+    std::vector<std::string> names;
+    for (int i = 0; i < staves.Count(); ++i)
+        names.push_back(score.Song.Track(staves.Items(i)->TrackNr)->TrackName);
+    EXPECT_EQ(names, (std::vector<std::string>{"Piano RH", "Piano LH", "Strings"}));
+    EXPECT_TRUE(staves.Items(0)->ToNext);
+    EXPECT_TRUE(staves.Items(1)->FromLast);
+    EXPECT_FALSE(staves.Items(1)->ToNext || staves.Items(2)->FromLast);
+}
+
+// A note held over a line's start is reminded of its sign in parentheses
+// where the key signature does not hold it: a held B flat in F major is
+// not.  The reminders of a chord (F sharp, A sharp, C sharp, a column each)
+// stand side by side with their parentheses clear of each other.
+TEST(ImportedScoreReading, AHeldNoteRemindsOfItsSignAtALineStart)
+{
+    const std::string parens = GlyphString(Glyph::AccidentalParens);
+    struct TDrawnParens {
+        std::vector<int> Xs;
+        int Width = 0;
+    };
+    const auto drawnParens = [&](int8_t sharps, std::initializer_list<uint8_t> keys) {
+        TChunk piano;
+        piano.Name("Piano").Program(0, 0);
+        for (const uint8_t key : keys)
+            piano.Note(0, 0, key, 40 * Bar);
+        TImportedScore score(Format1({Conductor(sharps), piano}));
+        TDrawnParens out;
+        QString font;
+        int size = 0;
+        for (const std::string &line : score.Page()) {
+            if (line.rfind("SetFontSetting ", 0) == 0) {
+                const std::size_t c1 = line.find(','), c2 = line.find(',', c1 + 1);
+                font = QString::fromStdString(line.substr(15, c1 - 15));
+                size = std::stoi(line.substr(c1 + 1, c2 - c1 - 1));
+            } else if (line.rfind("TextOut ", 0) == 0 && line.ends_with("\"" + parens + "\"")) {
+                out.Xs.push_back(std::stoi(line.substr(8, line.find(',') - 8)));
+                TMeasuringCanvas measure(skPDF);
+                measure.SetFont(font, size, 0, 0);
+                out.Width = measure.TextWidth(QString::fromStdString(parens));
+            }
+        }
+        return out;
+    };
+    constexpr int8_t OneFlat = -1;
+    EXPECT_TRUE(drawnParens(OneFlat, {70}).Xs.empty()) << "the key signature holds it";
+    EXPECT_FALSE(drawnParens(OneFlat, {66}).Xs.empty()) << "a sharp the key does not hold";
+
+    const TDrawnParens chord = drawnParens(0, {66, 70, 73});
+    ASSERT_GE(chord.Xs.size(), 3u);
+    ASSERT_GT(chord.Width, 0);
+    // The first line start's three reminders, left to right.
+    std::vector<int> first(chord.Xs.begin(), chord.Xs.begin() + 3);
+    std::sort(first.begin(), first.end());
+    EXPECT_GE(first[1] - first[0], chord.Width);
+    EXPECT_GE(first[2] - first[1], chord.Width);
+}
+
 // The title is the one the file gives: a karaoke file's title text, the
 // name of a first track that plays nothing, a format-0 sequence's name;
 // else, as for a first track that plays a part (named after its

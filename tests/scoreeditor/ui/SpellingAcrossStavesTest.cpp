@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,49 @@ TEST(SpellingAcrossStaves, OnePitchAtOneMomentIsWrittenAlike)
         for (const std::string &name : c.LowerNames)
             EXPECT_TRUE(Holds(lower, name)) << name;
     }
+}
+
+// A line in F major whose steps and leaps meet black keys: a step stays a
+// step (E F# G# G, not E F# Ab G), a leap is the plain interval (D G# B,
+// not D Ab B; D F# A, not D Gb A).
+TEST(SpellingAcrossStaves, ALineWritesItsStepsAsSeconds)
+{
+    struct TCase {
+        const char *Name;
+        uint8_t Program;
+        std::vector<TNote> Line;
+        std::vector<std::string> Names;
+    };
+    const std::vector<TCase> cases = {
+        {"violin steps", 40, {{0, 64}, {1, 66}, {2, 68}, {3, 67}}, {"E4", "F#4", "G#4", "G4"}},
+        {"viola leaps", 41, {{0, 62}, {1, 68}, {2, 71}, {3, 69}}, {"D4", "G#4", "B4", "A4"}},
+        {"cello arpeggio", 42, {{0, 50}, {1, 54}, {2, 57}, {3, 53}}, {"D3", "F#3", "A3", "F3"}},
+    };
+    constexpr int8_t OneFlat = -1;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TImportedScore score(SmfFormat1({Conductor(OneFlat), Part(c.Name, 0, c.Program, c.Line)}, Ppq));
+        EXPECT_EQ(NamesOfFirstBar(score.Report(), 0), c.Names);
+    }
+}
+
+// An E major chord held for many bars in F major: its G sharp, as the
+// chord names it where it is struck, keeps that name in every bar and line
+// it is tied on to, not the key's A flat.
+TEST(SpellingAcrossStaves, AHeldNoteKeepsItsNameOnTheLinesAfter)
+{
+    constexpr uint32_t HeldBars = 16;
+    TChunk piano;
+    piano.Name("Piano").Program(0, 0);
+    for (const uint8_t key : {64, 68, 71})
+        piano.Note(0, 0, key, HeldBars * 4 * Quarter);
+    constexpr int8_t OneFlat = -1;
+    TImportedScore score(SmfFormat1({Conductor(OneFlat), piano}, Ppq));
+    std::set<std::string> names;
+    for (const TLayoutReportBar &r : score.Report())
+        for (const std::string &n : r.Notes)
+            names.insert(n.substr(n.find(':') + 1));
+    EXPECT_EQ(names, (std::set<std::string>{"E4", "G#4", "B4"}));
 }
 
 // An F major song whose file has no key event: written in F, its C seventh
