@@ -79,6 +79,19 @@ void StoreLetter(char letter)
         ProgramSettings->SetString(Setting::LanguageLetter.Id, std::string(1, letter));
 }
 
+// The texts that would tell it are what failed: said in both languages the
+// program ships, as missing language files are, with the file and the cause.
+std::string LanguageFileNotice(const std::string &path, const std::exception &error)
+{
+    if (dynamic_cast<const EFileError *>(&error))
+        return "Die Sprachdatei " + path + " kann nicht gelesen werden: Men\xC3\xBCs und Dialoge zeigen Platzhalter "
+               "statt ihrer Texte.\nThe language file " + path + " cannot be read: menus and dialogs show "
+               "placeholders instead of their texts.";
+    return "Die Sprachdatei " + path + " ist besch\xC3\xA4" "digt: Men\xC3\xBCs und Dialoge zeigen teils Platzhalter "
+           "statt ihrer Texte. Bitte installieren Sie das Programm neu.\nThe language file " + path + " is damaged: "
+           "menus and dialogs show placeholders instead of some of their texts. Please install the program again.";
+}
+
 } // namespace
 
 std::string LanguageFolder()
@@ -103,7 +116,7 @@ std::string LoadLanguageTexts()
             LanguageTexts = std::make_unique<TConfigFile>(LanguageFileName, LanguageStoreVersion);
             LanguageTexts->ResetToHeader();
         }
-        problem = "Die Sprachdatei " + LanguageFileName + " ist besch\xC3\xA4" "digt.\n" + e.what();
+        problem = LanguageFileNotice(LanguageFileName, e);
     }
     if (problem.empty() && !FileExists(LanguageFileName))
         // No language file to say it in: both languages the program ships.

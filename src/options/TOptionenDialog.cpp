@@ -1,5 +1,6 @@
 #include "options/TOptionenDialog.h"
 
+#include "base/FileFailure.h"
 #include "base/HotKeys.h"
 #include "base/LanguageTexts.h"
 #include "base/ProgramFolders.h"
@@ -7,7 +8,7 @@
 #include "base/QorErrors.h"
 #include "base/ui/HelpPages.h"
 #include "controls/C2_CaptionFit.h"
-#include "controls/TQORMessageDlg.h"
+#include "controls/FileFailureBox.h"
 #include "options/OptionWidgets.h"
 #include "options/TOptionPage.h"
 #include "options/TOption_DrumMap_Frame.h"
@@ -46,7 +47,6 @@ constexpr int SaveOptionsText = 1472;
 constexpr int OkText = 7100;
 constexpr int CancelText = 7101;
 constexpr int HelpText = 7106;
-constexpr int InfoCaption = 12150;
 // The design: a tree of 200 pixels beside the page panel under a title of
 // 26, the buttons in a row of 26 below.
 constexpr int TreeWidth = 200;
@@ -422,11 +422,11 @@ void TOptionenDialog::CommitChanges()
         ProgramGlobals().NoteMapList = std::make_unique<TNotenMapList>();
     SwapItems(*ProgramGlobals().NoteMapList, *FNoteMaps);
     ProgramGlobals().NoteMapList->RebuildKeyTables();
-    std::string problem;
+    const std::string layouts = DocumentsFolder + "Layout.ini";
     try {
-        WriteStandardLayoutSet(DocumentsFolder + "Layout.ini", *ProgramSettings);
+        WriteStandardLayoutSet(layouts, *ProgramSettings);
     } catch (const EQorError& e) {
-        problem = e.what();
+        ShowFileFailure(this, ffSaveFile, layouts, e);
     }
     if (const THelpLineLibrary* edited = FHelpLines->LibraryCopy(); edited && edited->Changed) {
         auto library = THelpLineLibrary::CreateCopy(*edited);
@@ -434,12 +434,10 @@ void TOptionenDialog::CommitChanges()
         try {
             edited->SaveToFile();
         } catch (const EQorError& e) {
-            problem += (problem.empty() ? "" : "\n") + std::string(e.what());
+            ShowFileFailure(this, ffSaveFile, edited->FileName, e);
         }
         SetProgramHelpLineLibrary(std::move(library));
     }
-    if (!problem.empty())
-        ShowMessageBox(this, Lang(InfoCaption), QString::fromStdString(problem), 0);
 }
 
 void TOptionenDialog::accept()

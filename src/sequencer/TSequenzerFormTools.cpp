@@ -8,11 +8,13 @@
 #include "actions/PartRangeActions.h"
 #include "actions/TrackActions.h"
 #include "actions/ui/TTransponierenDlg.h"
+#include "base/FileFailure.h"
 #include "base/LanguageTexts.h"
 #include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "base/ui/FileDialogs.h"
+#include "controls/FileFailureBox.h"
 #include "controls/TQORMessageDlg.h"
 #include "sequencer/PartOperations.h"
 #include "sequencer/TPartRoll.h"
@@ -427,8 +429,7 @@ bool TSequenzerForm::ExportTrackTo(const QString& path)
         SaveTrackFile(path.toStdString(), *FSong, trackNr);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(this, SequenzerFormToolsLang(SequenzerFormToolsCaptionInfo), QString::fromStdString(e.what()),
-                       SequenzerFormToolsKindOk);
+        ShowFileFailure(this, ffSaveFile, path.toStdString(), e);
         return false;
     }
     QApplication::restoreOverrideCursor();
@@ -447,8 +448,7 @@ bool TSequenzerForm::ImportTrackFrom(const QString& path)
     try {
         step = DoTrackImport(*FSong, trackNr, path.toStdString());
     } catch (const std::exception& e) {
-        ShowMessageBox(this, SequenzerFormToolsLang(SequenzerFormToolsCaptionInfo), QString::fromStdString(e.what()),
-                       SequenzerFormToolsKindOk);
+        ShowFileFailure(this, ffOpenFile, path.toStdString(), e);
         return false;
     }
     if (!step) {

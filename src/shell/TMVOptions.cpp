@@ -10,7 +10,6 @@
 #include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
 #include "base/SettingIds.h"
-#include "controls/TQORMessageDlg.h"
 #include "shell/StartLibraries.h"
 #include "shell/TAuswahlForm.h"
 #include "shell/TMidiSession.h"
@@ -29,9 +28,6 @@ constexpr int DrumMapPage = 28;
 constexpr int NoteSpacingPage = 29;
 constexpr int AreaPage = 30;
 constexpr int HelpLinePage = 31;
-constexpr int FileErrorCaption = 12150;
-
-QString MVOptionsLang(int id, const char* def) { return QString::fromStdString(GetLangText(id, def)); }
 
 } // namespace
 
@@ -92,10 +88,11 @@ void TMV::AfterOptions()
 
 void TMV::SaveNoteMaps()
 {
+    const std::string path = DocumentsFolder + NoteMapFileName;
     try {
-        SaveNoteMapFile(DocumentsFolder + NoteMapFileName, ProgramGlobals().NoteMapList.get());
+        SaveNoteMapFile(path, ProgramGlobals().NoteMapList.get());
     } catch (const EQorError& e) {
-        ShowMessageBox(this, MVOptionsLang(FileErrorCaption, "Info"), QString::fromStdString(e.what()), 0);
+        ReportNotSaved(path, e);
     }
 }
 

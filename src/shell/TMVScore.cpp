@@ -445,6 +445,6 @@ void TMV::ExportPdfClick()
     try {
         FSongWindow->ExportPdf(name);
     } catch (const EQorError &err) {
-        ShowMessageBox(this, LangText(MessageCaptionInfo), QString::fromUtf8(err.what()), 0);
+        ReportNotSaved(name.toStdString(), err);
     }
 }

@@ -12,6 +12,7 @@
 #include "base/TextHelpers.h"
 #include "base/TextMarks.h"
 #include "controls/C2_PushButtons.h"
+#include "controls/FileFailureBox.h"
 #include "controls/TQORMessageDlg.h"
 #include "devices/TInstrLib.h"
 #include "devices/ui/MidiLibrarySwitch.h"
@@ -52,7 +53,6 @@ constexpr int WindowMenuSongs = 5;
 constexpr int RecentItemCount = 5;
 constexpr int CaptionInfo = 12150;
 constexpr int CaptionQuestion = 12152;
-constexpr int CaptionError = 1200;
 constexpr int TooManySongsText = 12170;
 constexpr int CloseOpenSongsText = 12171;
 constexpr int SaveChangesText = 12183;
@@ -202,7 +202,7 @@ void TMV::OpenFile(const QString& path, int favourite, int autoSaveCopy)
 
 void TMV::ShowFileFailure(int textId, const std::string& path, const std::string& cause)
 {
-    ShowMessageBox(this, MVSongsLang(CaptionError, "Error"), Q(FileFailureMessage(textId, path, cause)), 0);
+    ::ShowFileFailure(this, textId, path, cause);
 }
 
 void TMV::ReportNotOpened(const std::string& path, const std::exception& error)

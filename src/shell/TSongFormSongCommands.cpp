@@ -16,10 +16,12 @@
 #include "actions/ui/TMIDIAnalyserDlg.h"
 #include "actions/ui/TTransponierenDlg.h"
 #include "actions/ui/TransposeFlows.h"
+#include "base/FileFailure.h"
 #include "base/LanguageTexts.h"
 #include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
 #include "base/SettingIds.h"
+#include "controls/FileFailureBox.h"
 #include "controls/TQORMessageDlg.h"
 #include "engine/TMidiEngine.h"
 #include "scorelayout/ChordNames.h"
@@ -32,6 +34,7 @@
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
 #include "song/TTonartListe.h"
+#include "songfiles/GuitarChordShapes.h"
 #include "songfiles/SongLayouts.h"
 
 #include <QAction>
@@ -217,8 +220,7 @@ void TSongForm::ScanGuitarChords()
     try {
         AddUndo(FSong, DoAttachGuitarChordShapes(*FSong, german, library));
     } catch (const EQorError& e) {
-        ShowMessageBox(this, QString::fromStdString(GetLangText(MessageCaptionInfo, "Info")),
-                       QString::fromStdString(e.what()), 0);
+        ShowFileFailure(this, ffOpenFile, ExistingGuitarChordLibrary(library), e);
         return;
     }
     if (FTapeView)

@@ -1,6 +1,7 @@
 #include "shell/TSongWizardDlg.h"
 #include "shell/TClefGrid.h"
 
+#include "base/FileFailure.h"
 #include "base/LanguageTexts.h"
 #include "base/MusicTables.h"
 #include "base/ProgramSettings.h"
@@ -10,6 +11,7 @@
 #include "base/ui/CaptionTexts.h"
 #include "base/ui/HelpPages.h"
 #include "controls/C2_PushButtons.h"
+#include "controls/FileFailureBox.h"
 #include "controls/TMIDIChannel.h"
 #include "controls/TPrintPaper.h"
 #include "controls/TQORMessageDlg.h"
@@ -533,10 +535,10 @@ void TSongWizardDlg::SetTemplate(TLayout* songTemplate, const std::string& name)
             FOwnTemplate = TLayout::Create(GetTemplateFolder(*ProgramSettings), base);
             FTemplate = FOwnTemplate.get();
         } catch (const EQorError& e) {
-            ShowMessageBox(this, SongWizardDlgLang(12150, "Info"), QString::fromStdString(e.what()), 0);
             EnsureTemplate();
             FTemplate->Folder = GetTemplateFolder(*ProgramSettings);
             FTemplate->Name = base;
+            ShowFileFailure(this, ffOpenFile, FTemplate->FilePath(), e);
         }
     }
     FInstrumentCount = std::clamp(int(FTemplate->Tracks.size()), 1, MaxInstruments);
@@ -649,7 +651,7 @@ bool TSongWizardDlg::LoadTemplateFile(const QString& path)
         loaded.ReadFromStore(empty);
         loaded.LoadFromFile(file);
     } catch (const EQorError& e) {
-        ShowMessageBox(this, SongWizardDlgLang(12150, "Info"), QString::fromStdString(file + ": " + e.what()), 0);
+        ShowFileFailure(this, ffOpenFile, file, e);
         return false;
     }
     *FTemplate = std::move(loaded);
@@ -680,7 +682,7 @@ bool TSongWizardDlg::SaveTemplateFile(const QString& path)
     try {
         FTemplate->SaveToFile(file);
     } catch (const EQorError& e) {
-        ShowMessageBox(this, SongWizardDlgLang(12150, "Info"), QString::fromStdString(file + ": " + e.what()), 0);
+        ShowFileFailure(this, ffSaveFile, file, e);
         return false;
     }
     ProgramSettings->SetString(Setting::TemplateFolder, info.absolutePath().toStdString() + "/");

@@ -1,5 +1,6 @@
 #include "devices/ui/D_MidiOut.h"
 
+#include "base/FileFailure.h"
 #include "base/LanguageTexts.h"
 #include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
@@ -12,6 +13,7 @@
 #include "controls/C2_ComboBox.h"
 #include "controls/C2_Containers.h"
 #include "controls/C2_PushButtons.h"
+#include "controls/FileFailureBox.h"
 #include "controls/TQORMessageDlg.h"
 #include "controls/qor_scl.h"
 #include "devices/DeviceTextExchange.h"
@@ -874,7 +876,7 @@ void T_MIDIOutDlg::SaveDeviceClick()
     try {
         SaveDeviceFile(fileName.toStdString(), 3, *FDevice);
     } catch (const std::exception& e) {
-        ShowMessageBox(this, DevDlg::Text(1200), fileName + QStringLiteral("#") + QString::fromUtf8(e.what()), 0);
+        ShowFileFailure(this, ffSaveFile, fileName.toStdString(), e);
     }
 }
 
@@ -1688,7 +1690,7 @@ void T_MIDIOutDlg::SaveToTxtBttnClick()
     try {
         SaveTextLines(fileName.toStdString(), page == opSysex ? ExportSysexText(*family) : ExportMembersText(*family));
     } catch (const std::exception& e) {
-        ShowMessageBox(this, DevDlg::Text(1200), fileName + QStringLiteral("#") + QString::fromUtf8(e.what()), 0);
+        ShowFileFailure(this, ffSaveFile, fileName.toStdString(), e);
     }
 }
 
@@ -1714,7 +1716,7 @@ void T_MIDIOutDlg::LoadFromTxtBttnClick()
         else
             ImportMembersText(*family, lines);
     } catch (const std::exception& e) {
-        ShowMessageBox(this, DevDlg::Text(1200), fileName + QStringLiteral("#") + QString::fromUtf8(e.what()), 0);
+        ShowFileFailure(this, ffOpenFile, fileName.toStdString(), e);
         return;
     }
     Changed();

@@ -2,11 +2,13 @@
 
 #include "base/QorErrors.h"
 #include "base/FileIO.h"
+#include "base/FileFailure.h"
 #include "base/ui/CaptionTexts.h"
 #include "base/ui/HelpPages.h"
 #include "controls/C2_CaptionControls.h"
 #include "controls/C2_Containers.h"
 #include "controls/C2_PushButtons.h"
+#include "controls/FileFailureBox.h"
 #include "controls/TQORMessageDlg.h"
 #include "controls/qor_scl.h"
 #include "devices/DeviceLibraryEdits.h"
@@ -253,7 +255,7 @@ std::unique_ptr<TOutDevice> TMIDIOutChangeDlg::LoadDeviceFile(const QString& fil
         ShowMessageBoxIds(this, TextError, TextNewerFile, 0);
     } catch (const EQorError& e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(this, DevDlg::Text(TextError), fileName + QStringLiteral("#") + QString::fromUtf8(e.what()), 0);
+        ShowFileFailure(this, ffOpenFile, fileName.toStdString(), e);
     }
     return nullptr;
 }

@@ -1,10 +1,11 @@
 #include "devices/ui/LibrarySave.h"
 
+#include "base/FileFailure.h"
 #include "base/LanguageTexts.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "base/ui/FileDialogs.h"
-#include "controls/TQORMessageDlg.h"
+#include "controls/FileFailureBox.h"
 #include "devices/TInstrLib.h"
 #include "engine/EngineBinding.h"
 
@@ -22,8 +23,7 @@ bool SaveTo(QWidget* owner, TInstrLib& library, const std::string& path, int ver
         SaveInstrumentLibrary(path, int16_t(version), library);
         return true;
     } catch (const std::exception& e) {
-        ShowMessageBox(owner, QStringLiteral("Library"),
-                       QString::fromStdString(path) + QStringLiteral("#") + QString::fromUtf8(e.what()), 0);
+        ShowFileFailure(owner, ffSaveFile, path, e);
         return false;
     }
 }

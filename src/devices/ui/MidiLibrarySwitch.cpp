@@ -1,7 +1,9 @@
 #include "devices/ui/MidiLibrarySwitch.h"
 
 #include "base/FileIO.h"
+#include "base/FileFailure.h"
 #include "base/ProgramSettings.h"
+#include "controls/FileFailureBox.h"
 #include "controls/TQORMessageDlg.h"
 #include "devices/TInstrLib.h"
 #include "devices/TThruInstr.h"
@@ -21,9 +23,9 @@ constexpr int TextQuestion = 12152;
 constexpr uint16_t BinaryMagic = 400;
 constexpr const char* TextLibraryHeader = "<QOR Library>";
 
-void ReportUnreadable(QWidget* owner, const QString& fileName, const QString& reason)
+void ReportUnreadable(QWidget* owner, const QString& fileName, const std::string& cause)
 {
-    ShowMessageBox(owner, DevDlg::Text(TextError), fileName + QStringLiteral("#") + reason, 0);
+    ShowFileFailure(owner, ffOpenFile, fileName.toStdString(), cause);
 }
 
 // Reads the file once to see that it is a library this program can load;
@@ -42,11 +44,11 @@ bool IsLoadableLibrary(QWidget* owner, const QString& fileName)
             TInstrLib::CreateFromTextFile(fileName.toStdString());
             return true;
         }
-        ReportUnreadable(owner, fileName, QStringLiteral("not a device library"));
+        ReportUnreadable(owner, fileName, FileFailureCause(ffDamaged));
     } catch (const ELibraryVersionError&) {
         ShowMessageBoxIds(owner, TextError, TextNewerLibrary, 0);
     } catch (const EQorError& e) {
-        ReportUnreadable(owner, fileName, QString::fromUtf8(e.what()));
+        ReportUnreadable(owner, fileName, FileFailureCause(e));
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #include "scoreeditor/ui/ScoreExportMenu.h"
 
+#include "base/FileFailure.h"
 #include "base/LanguageTexts.h"
 #include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
@@ -7,6 +8,7 @@
 #include "base/SettingIds.h"
 #include "base/ui/CaptionTexts.h"
 #include "base/ui/FileDialogs.h"
+#include "controls/FileFailureBox.h"
 #include "controls/TQORMessageDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
 
@@ -57,8 +59,8 @@ QString ChooseFile(QWidget *owner, const QString &filter, const QString &default
     return ok ? name : QString();
 }
 
-// Runs an export; what fails is told in the message box, not thrown at
-// the menu.
+// Runs an export to the clipboard; what fails is told in the message box,
+// not thrown at the menu.
 template <class Export>
 void Run(TScorePageView &view, Export &&exportCall)
 {
@@ -75,10 +77,12 @@ void ExportFileOf(TScorePageView &view, const QString &filterName, const QString
     const QString name = ChooseFile(&view, filterName + QStringLiteral("|*.") + ext, ext);
     if (name.isEmpty())
         return;
-    Run(view, [&] {
+    try {
         (view.*exportTo)(name);
         RememberExportFolder(name);
-    });
+    } catch (const EQorError &error) {
+        ShowFileFailure(&view, ffSaveFile, name.toStdString(), error);
+    }
 }
 
 } // namespace

@@ -2,11 +2,12 @@
 
 #include "scoreeditor/ui/PageZoomTable.h"
 
+#include "base/FileFailure.h"
 #include "base/LanguageTexts.h"
 #include "base/PrintPageMetrics.h"
 #include "base/QorErrors.h"
 #include "base/ui/FileDialogs.h"
-#include "controls/TQORMessageDlg.h"
+#include "controls/FileFailureBox.h"
 #include "scoreeditor/ui/ScoreOptionsCommon.h"
 #include "scoreeditor/ui/ScorePdfExport.h"
 #include "scoreeditor/ui/TScoreThumbNailView.h"
@@ -32,7 +33,6 @@ const QColor DialogColour(0xE0, 0xDE, 0xD8);
 const QColor PanelFrame(0xA0, 0x9D, 0x94);
 const QColor WarningRed(0xFF, 0, 0);
 constexpr int CaptionText = 9321, ChooseText = 9322, PortraitText = 9325, LandscapeText = 9326;
-constexpr int MessageCaption = 12150;
 constexpr int32_t A4PaperType = 2;
 constexpr int PanelWidth = 260, PreviewGap = 3, RightGap = 5;
 constexpr int PageEdgeUnits = 4;
@@ -241,7 +241,7 @@ void TPDFPatchDLG::OKBtnClick()
     try {
         WritePDF();
     } catch (const EQorError &err) {
-        ShowMessageBox(this, Text(MessageCaption), QString::fromUtf8(err.what()), 0);
+        ShowFileFailure(this, ffSaveFile, FFileName.toStdString(), err);
         return;
     }
     accept();

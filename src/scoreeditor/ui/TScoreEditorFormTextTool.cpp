@@ -6,6 +6,7 @@
 
 #include "scoreeditor/ui/TScoreEditorForm.h"
 
+#include "base/FileFailure.h"
 #include "base/FileIO.h"
 #include "base/LanguageTexts.h"
 #include "base/ProgramFolders.h"
@@ -14,6 +15,7 @@
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
 #include "base/ui/FileDialogs.h"
+#include "controls/FileFailureBox.h"
 #include "controls/TQORMessageDlg.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScorePageView.h"
@@ -223,8 +225,7 @@ void TScoreEditorForm::SaveText()
     try {
         WriteFileAtomically(file.toStdString(), reinterpret_cast<const uint8_t *>(text.data()), text.size());
     } catch (const EQorError &error) {
-        ShowMessageBox(this, ScoreEditorFormTextToolLang(ScoreEditorFormTextToolInfoCaption),
-                       QString::fromUtf8(error.what()), ScoreEditorFormTextToolMessageOk);
+        ShowFileFailure(this, ffSaveFile, file.toStdString(), error);
     }
 }
 

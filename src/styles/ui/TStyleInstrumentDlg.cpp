@@ -1,9 +1,10 @@
 #include "styles/ui/TStyleInstrumentDlg.h"
 
+#include "base/FileFailure.h"
 #include "base/FileIO.h"
 #include "base/ui/HelpPages.h"
+#include "controls/FileFailureBox.h"
 #include "controls/TMIDIChannel.h"
-#include "controls/TQORMessageDlg.h"
 #include "devices/ui/TPrgChgWahlDlg.h"
 #include "styles/BandStyleFile.h"
 #include "styles/TStyleInstr.h"
@@ -340,6 +341,6 @@ void TStyleInstrumentDlg::Save()
     try {
         SaveBandStyle(copy->FileName, *copy);
     } catch (const std::exception &e) {
-        ShowMessageBox(this, windowTitle(), QString::fromStdString(e.what()), 0);
+        ShowFileFailure(this, ffSaveFile, copy->FileName, e);
     }
 }

@@ -4,6 +4,7 @@
 #include "styles/ui/TStyleMakerDlg.h"
 
 #include "base/DefaultStylesIni.h"
+#include "base/FileFailure.h"
 #include "base/LanguageTexts.h"
 #include "base/ProgramFolders.h"
 #include "base/SettingIds.h"
@@ -11,6 +12,7 @@
 #include "base/TConfigFile.h"
 #include "base/TStyleDir.h"
 #include "base/ui/FileDialogs.h"
+#include "controls/FileFailureBox.h"
 #include "controls/TQORMessageDlg.h"
 #include "sequencer/TEventForm.h"
 #include "song/TPart.h"
@@ -131,8 +133,7 @@ bool TStyleMakerDlg::Save()
     try {
         SaveBandStyle(style.FileName, style);
     } catch (const std::exception &e) {
-        ShowMessageBox(this, StyleMakerDlgFilesLang(ReadErrorCaption),
-                       QString::fromStdString(style.FileName + ": " + e.what()), KindInform);
+        ShowFileFailure(this, ffSaveFile, style.FileName, e);
         return false;
     }
     return true;
@@ -184,8 +185,7 @@ bool TStyleMakerDlg::SaveStyleAs()
         style.Name = oldName;
         style.FileName = oldFile;
         style.Origin = oldOrigin;
-        ShowMessageBox(this, StyleMakerDlgFilesLang(ReadErrorCaption), QString::fromStdString(path + ": " + e.what()),
-                       KindInform);
+        ShowFileFailure(this, ffSaveFile, path, e);
         return false;
     }
     AddUserStyle(StyleLinkList(), style.Name, path);
@@ -193,8 +193,7 @@ bool TStyleMakerDlg::SaveStyleAs()
     try {
         SaveStylesIni(ini, StyleLinkList());
     } catch (const std::exception &e) {
-        ShowMessageBox(this, StyleMakerDlgFilesLang(ReadErrorCaption), QString::fromStdString(ini + ": " + e.what()),
-                       KindInform);
+        ShowFileFailure(this, ffSaveFile, ini, e);
     }
     setWindowTitle(QStringLiteral("Style: ") + QString::fromStdString(style.Name));
     return true;
