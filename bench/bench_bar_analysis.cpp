@@ -4,7 +4,8 @@
 // set-up, spacing points, point widths, text items, layout, and one
 // justification per line of four bars.  Analysis: every bar and voice
 // through notes in, close, rests and beams.  Prints bars, voices, items and
-// the times (total_cpu_ms: the processor time of both).
+// the times (total_cpu_ms: the processor time of both) and the pages both
+// touched first (page_faults).
 #include "BenchClock.h"
 #include "scorelayout/NoteTables.h"
 #include "scorelayout/TBarInfoColl.h"
@@ -96,6 +97,7 @@ int main()
     // Processor time beside the wall clock: on a loaded machine the wall
     // clock of so short a run mostly measures the load.
     const double cpu0 = CpuMs();
+    const long faults0 = MinorFaults();
     int32_t start = 0;
     for (int first = 0; first < Bars; first += BarsPerLine) {
         const auto m0 = Clock::now();
@@ -145,8 +147,9 @@ int main()
     }
 
     const double cpu = CpuMs() - cpu0;
-    std::printf(
-        "bars: %d\nvoices: %d\nitems: %zu\nmeasure_ms: %.2f\nanalysis_ms: %.2f\ntotal_ms: %.2f\ntotal_cpu_ms: %.2f\n",
-        Bars, Voices, items, Ms(measure), Ms(analysis), Ms(measure + analysis), cpu);
+    const long faults = MinorFaults() - faults0;
+    std::printf("bars: %d\nvoices: %d\nitems: %zu\nmeasure_ms: %.2f\nanalysis_ms: %.2f\ntotal_ms: %.2f\ntotal_cpu_ms: "
+                "%.2f\npage_faults: %ld\n",
+                Bars, Voices, items, Ms(measure), Ms(analysis), Ms(measure + analysis), cpu, faults);
     return 0;
 }

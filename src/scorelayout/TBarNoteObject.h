@@ -343,8 +343,10 @@ private:
     // The standard values a note from start to end is written in, each tied
     // to the next, added to pieces; the cursor stands at start afterwards.
     // continues: the note runs on past end (nothing of it is left over).
-    void NotePieces(TPieces &pieces, const TNoteItem &item, int32_t start, int32_t end, bool continues,
-                    const TPrintSectionData &ps, bool single);
+    // Inline where the pieces are used (every closed note passes here, and
+    // the call with its many arguments cost more than the pieces).
+    [[gnu::always_inline]] inline void NotePieces(TPieces &pieces, const TNoteItem &item, int32_t start, int32_t end,
+                                                  bool continues, const TPrintSectionData &ps, bool single);
     // A note sounds on over another note's start, or the notes of a chord
     // end apart.
     bool HasUnalignedNotes() const;

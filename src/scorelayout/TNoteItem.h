@@ -119,7 +119,9 @@ public:
 
 private:
     void FindAttributes(const TAttributeList &attributes, int32_t layoutPart);
-    template <class T> T *Live(T *p) const { return ShowsGoneEvent() ? nullptr : p; }
+    // The analysis asks on every note, and most notes carry no attributes:
+    // an empty pointer needs no look at the event's generation.
+    template <class T> T *Live(T *p) const { return p && ShowsGoneEvent() ? nullptr : p; }
 
     TNotenAttribut *FNoteAttr = nullptr;
     TNotenArtikulationAttribut *FArticulationAttr = nullptr;
