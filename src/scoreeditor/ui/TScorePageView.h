@@ -363,7 +363,8 @@ private:
     TBarOptionsInput BarOptionsInputFor(const TBarProperties &props) const;
     void CommitBarOptions(const TBarProperties &props, const TBarOptionsInput &input, const TBarOptionsState &initial,
                           const TBarOptionsState &chosen, std::unique_ptr<TGraficCharCounter> edited, bool isNew);
-    void Bind(int layoutIndex);
+    void Bind(int layoutIndex, int shownPage = 0);
+    void RebindKeepingPage(bool keepScroll);
     void AfterBinding();
     void LoadPaper();
     void TellShrunkSystem();
