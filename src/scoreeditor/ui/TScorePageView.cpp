@@ -497,6 +497,15 @@ void TScorePageView::RebindKeepingPage(bool keepScroll)
     ShowPageIndex(page);
 }
 
+void TScorePageView::Repaint()
+{
+    // The song changed under the page (an undo or a redo): a mark may name
+    // an object taken away, and the page is drawn into a kept picture that
+    // still shows what was there.
+    ResetMarks();
+    InvalidateBitmap();
+}
+
 void TScorePageView::ScoreOptionsApplied(bool layoutChanged)
 {
     ResetMarks();

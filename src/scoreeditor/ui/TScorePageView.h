@@ -252,7 +252,7 @@ public:
     int BarNumber() const override;
     void SetPlayCursor(int32_t tick, bool) override { SetPlayPosition(tick, true); }
     void ShowCurrentPage() override;
-    void Repaint() override { update(); }
+    void Repaint() override;
     void RefreshView() override { InvalidateBitmap(); }
     void Relayout() override { RelayoutAfterEdit(); }
     void RelayoutBars(int32_t firstBar, int32_t lastBar) override;
