@@ -329,8 +329,11 @@ void TScorePageView::ShowPageIndex(int pageIndex)
 {
     if (!FView)
         return;
-    // A page laid out already shows before the pages after it are.
-    const int count = pageIndex >= 0 && pageIndex < LaidOutPageCount() ? LaidOutPageCount() : PrintPageCount();
+    // A page the pagination reached shows before the pages after it are
+    // laid out; past it the page list may still hold the pages of an
+    // earlier pagination.
+    const int reached = FView->PagesPending() ? FView->PaginatedPages() : LaidOutPageCount();
+    const int count = pageIndex >= 0 && pageIndex < reached ? LaidOutPageCount() : PrintPageCount();
     if (count == 0)
         return;
     const int page = std::clamp(pageIndex, 0, count - 1);
