@@ -224,6 +224,7 @@ constexpr int32_t WiderMarginUnits = 60;
 
 struct TLayoutChangeTimes {
     double BarOptionsMs = 0, LineSpacingMs = 0, PageMarginMs = 0, OptionsApplyMs = 0;
+    long OptionsApplyFaults = 0;
     bool BarOptionsStep = false, LineSpacingHit = false, PageMarginHit = false;
     bool MarginKeptPage = false, OptionsKeptPage = false;
 };
@@ -326,10 +327,11 @@ void TimeOptionsApply(TScorePageView &view, QImage &window, TLayoutChangeTimes &
 {
     const int page = view.PageIndex();
     view.Core()->ScoreData()->LM += WiderMarginUnits;
-    const auto t0 = Clock::now();
+    const TStepMeter apply;
     view.ScoreOptionsApplied(true);
     view.render(&window);
-    t.OptionsApplyMs = MsSince(t0);
+    t.OptionsApplyMs = apply.Ms();
+    t.OptionsApplyFaults = apply.Faults();
     t.OptionsKeptPage = view.PageIndex() == page;
 }
 
@@ -464,9 +466,10 @@ void PrintLayoutChanges(const TLayoutChangeTimes &t)
     auto yes = YesNo;
     std::printf("bar_options_ms: %.2f\nbar_options_step: %s\nline_spacing_ms: %.2f\nline_spacing_hit: %s\n"
                 "page_margin_ms: %.2f\npage_margin_hit: %s\npage_margin_kept_page: %s\noptions_apply_ms: %.2f\n"
-                "options_apply_kept_page: %s\n",
+                "options_apply_page_faults: %ld\noptions_apply_kept_page: %s\n",
                 t.BarOptionsMs, yes(t.BarOptionsStep), t.LineSpacingMs, yes(t.LineSpacingHit), t.PageMarginMs,
-                yes(t.PageMarginHit), yes(t.MarginKeptPage), t.OptionsApplyMs, yes(t.OptionsKeptPage));
+                yes(t.PageMarginHit), yes(t.MarginKeptPage), t.OptionsApplyMs, t.OptionsApplyFaults,
+                yes(t.OptionsKeptPage));
 }
 
 // The line view of the tape view's score panel (1280 x 300) over the song,

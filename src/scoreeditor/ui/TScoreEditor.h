@@ -68,6 +68,9 @@ public:
     void StopPaginationAfter(int count) { FPageLimit = count; }
     // Pages past those laid out are still to come.
     bool PagesPending() const { return FPagesPending; }
+    // The pages the last pagination reached; while pages are pending, the
+    // page list may hold older pages past them.
+    int PaginatedPages() const { return int(FPagesLaidOut.size()); }
     // Paginates the pages the last pagination left out and lays the shown
     // page out again: what points into its lines must let go first.  False
     // when nothing was left out.

@@ -59,6 +59,7 @@ constexpr int CaptionInfo = 12150;
 constexpr int ShrunkSystemText = 14540, ShrunkSizeText = 14541;
 constexpr int Percent = 100;
 // The view opens on the first page: pagination stops after it until painted.
+// A layout bound again stops after the page it keeps showing.
 constexpr int PagesBeforeFirstPaint = 1;
 // Follow rules of the play cursor, in print units.
 constexpr int32_t FollowMargin = 20;
@@ -175,16 +176,16 @@ void TScorePageView::SetSongAndRestoreTools(TTapeSong *song, int layoutIndex, bo
     RestoreViewState();
 }
 
-void TScorePageView::Bind(int layoutIndex)
+void TScorePageView::Bind(int layoutIndex, int shownPage)
 {
     ForgetLinePointers();
     // Selected bars point into the lines of the layout left behind.
     ClearBarSelection(true);
     FView = std::make_unique<TScoreEditor>(FReference, ScreenSetup(), this);
     FView->SetNotationColour(FNotationColour);
-    // A big song's first page shows before the pages after it are laid out.
+    // A big song's shown page shows before the pages after it are laid out.
     if (!FThumbnail)
-        FView->StopPaginationAfter(PagesBeforeFirstPaint);
+        FView->StopPaginationAfter(std::max(shownPage, 0) + PagesBeforeFirstPaint);
     FView->SetSongAndArrangement(FSong, layoutIndex);
     if (FView->PagesPending())
         QCoreApplication::instance()->installEventFilter(this);
@@ -326,9 +327,16 @@ int TScorePageView::PageIndex() const { return FView ? FView->CurrentPageNumber(
 
 void TScorePageView::ShowPageIndex(int pageIndex)
 {
-    if (!FView || PrintPageCount() == 0)
+    if (!FView)
         return;
-    const int page = std::clamp(pageIndex, 0, PrintPageCount() - 1);
+    // A page the pagination reached shows before the pages after it are
+    // laid out; past it the page list may still hold the pages of an
+    // earlier pagination.
+    const int reached = FView->PagesPending() ? FView->PaginatedPages() : LaidOutPageCount();
+    const int count = pageIndex >= 0 && pageIndex < reached ? LaidOutPageCount() : PrintPageCount();
+    if (count == 0)
+        return;
+    const int page = std::clamp(pageIndex, 0, count - 1);
     if (page == PageIndex() && FView->ScoreData()->CurrentPage)
         return;
     ClearBarSelection(true);
@@ -472,23 +480,33 @@ void TScorePageView::DrawCurrentLine()
 void TScorePageView::ReadNoteGlyphSettings()
 {
     // The glyph characters of settings 1941 to 1946 are read on binding.
-    if (FView && FSong) {
-        const int page = PageIndex();
-        Bind(FLayoutIndex);
-        RestoreViewState();
-        ShowPageIndex(page);
-    }
+    if (FView && FSong)
+        RebindKeepingPage(false);
 }
 
 void TScorePageView::RefreshAll()
 {
-    if (!FView || !FSong)
-        return;
+    if (FView && FSong)
+        RebindKeepingPage(true);
+}
+
+void TScorePageView::RebindKeepingPage(bool keepScroll)
+{
     const int page = PageIndex();
-    StoreViewState();
-    Bind(FLayoutIndex);
+    if (keepScroll)
+        StoreViewState();
+    Bind(FLayoutIndex, page);
     RestoreViewState();
     ShowPageIndex(page);
+}
+
+void TScorePageView::Repaint()
+{
+    // The song changed under the page (an undo or a redo): a mark may name
+    // an object taken away, and the page is drawn into a kept picture that
+    // still shows what was there.
+    ResetMarks();
+    InvalidateBitmap();
 }
 
 void TScorePageView::ScoreOptionsApplied(bool layoutChanged)

@@ -252,7 +252,7 @@ public:
     int BarNumber() const override;
     void SetPlayCursor(int32_t tick, bool) override { SetPlayPosition(tick, true); }
     void ShowCurrentPage() override;
-    void Repaint() override { update(); }
+    void Repaint() override;
     void RefreshView() override { InvalidateBitmap(); }
     void Relayout() override { RelayoutAfterEdit(); }
     void RelayoutBars(int32_t firstBar, int32_t lastBar) override;
@@ -363,7 +363,8 @@ private:
     TBarOptionsInput BarOptionsInputFor(const TBarProperties &props) const;
     void CommitBarOptions(const TBarProperties &props, const TBarOptionsInput &input, const TBarOptionsState &initial,
                           const TBarOptionsState &chosen, std::unique_ptr<TGraficCharCounter> edited, bool isNew);
-    void Bind(int layoutIndex);
+    void Bind(int layoutIndex, int shownPage = 0);
+    void RebindKeepingPage(bool keepScroll);
     void AfterBinding();
     void LoadPaper();
     void TellShrunkSystem();

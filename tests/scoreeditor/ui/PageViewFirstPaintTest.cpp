@@ -1,6 +1,8 @@
 // A long score opens on its first page before the pages after it are laid
 // out; whatever follows the first paint, or reaches past the first page
-// before it, finds every page as a whole layout gives it.
+// before it, finds every page as a whole layout gives it.  The score
+// options' OK on a later page does the same with the pages up to the shown
+// one.
 
 #include "FakeScoreHost.h"
 
@@ -136,6 +138,42 @@ TEST(PageViewFirstPaintTest, TheFarPageAndThePlayCursorLandWhereAWholeLayoutPuts
     EXPECT_GT(played.View.PageIndex(), 0);
     EXPECT_GE(tick, page->StartTick);
     EXPECT_LE(tick, page->EndTick);
+}
+
+// The options confirmed on the second page with a wider left margin: the
+// pages up to it are laid out anew and it shows, the pages after it wait
+// for the paint.  A page past those is shown only once every page is laid
+// out (the page list still holds the pages of the narrower layout); then
+// the pages are those of a whole layout.
+TEST(PageViewFirstPaintTest, TheOptionsOkLaysOutThePagesUpToTheShownOneBeforeThePaint)
+{
+    constexpr int Shown = 1;
+    constexpr int32_t WiderBy = 60;
+    for (const bool past : {false, true}) {
+        SCOPED_TRACE(past ? "a later page shown before the paint" : "the paint");
+        TFirstOpen open;
+        TScorePageView &v = open.View;
+        ASSERT_GT(v.PrintPageCount(), Shown + 2);
+        v.ShowPageIndex(Shown);
+        open.Layout().LM += WiderBy;
+        v.ScoreOptionsApplied(true);
+        EXPECT_EQ(v.PageIndex(), Shown);
+        EXPECT_TRUE(v.Core()->PagesPending()) << "the pages after the shown one wait for the paint";
+        ASSERT_NE(open.Layout().CurrentPage, nullptr);
+        EXPECT_TRUE(open.Layout().CurrentPage->HasLines());
+        if (past) {
+            v.ShowPageIndex(Shown + 2);
+            EXPECT_EQ(v.PageIndex(), Shown + 2);
+        } else {
+            v.show();
+            QElapsedTimer waited;
+            waited.start();
+            while (v.Core()->PagesPending() && waited.elapsed() < WaitMs)
+                QCoreApplication::processEvents();
+            EXPECT_EQ(v.PageIndex(), Shown);
+        }
+        open.ExpectAWholeLayoutsPages();
+    }
 }
 
 } // namespace page_view_first_paint_test
