@@ -7,11 +7,15 @@
 #include "song/TNotenMap.h"
 #include "song/TStrCounterColl.h"
 #include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
 #include "song/TTrackHeader.h"
 #include "songfiles/PartNoteKeys.h"
 
 #include <algorithm>
+#include <bitset>
 #include <limits>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,10 +36,16 @@ constexpr int StaffSteps = 8; // bottom line to top line
 // reach this far past the lines from a note near the middle line.
 constexpr int32_t HeadReach = 10;
 constexpr int32_t StemReach = 25;
-// A drum staff's upper voice points its stems up whatever the heads'
-// places: the cymbals' stems and beams rise from the highest heads.  A
-// stem is 70 units from the head's centre; its beam stands at the tip.
+// A stem is 70 units from the head's centre, a short value's beam or flag
+// anchored a little further out; its beam stands at the tip.
 constexpr int32_t StemTipReach = 75;
+// A drum staff's beam over its notes never stands lower than over the top
+// space, one under them never higher than under the first space.
+constexpr int DrumBeamLowestStep = StaffSteps - 1;
+constexpr int DrumBeamDownHighestStep = 1;
+// A compound meter's beat holds three of its notes.
+constexpr int CompoundBeatNotes = 3;
+constexpr int CompoundDenominator = 8;
 // Room kept between what two staves draw, and between a staff's lowest
 // note and the top of its lyric row.
 constexpr int32_t StaffGap = 20;
@@ -80,6 +90,77 @@ struct TKeySpan {
     }
 };
 
+// The written keys of a staff's notes, beat by beat: a chord or a beam
+// group never leaves its beat (three notes of a compound meter's), so the
+// notes that point one group's stems stand in it.  A beat of notes struck
+// at more than one tick may be beamed.
+using TKeySet = std::bitset<HighestWrittenKey + 1>;
+struct TBeatKeys {
+    TKeySet Keys;
+    int32_t FirstTick = 0;
+    bool Beamed = false;
+};
+using TBeatMap = std::map<std::pair<int32_t, int32_t>, TBeatKeys>;
+
+int WrittenStep(int key, const TClefPlace &clef)
+{
+    return DiatonicStep(std::clamp(key + clef.Written, 0, HighestWrittenKey));
+}
+
+// The lowest written step of the keys at or above a step, and the highest
+// at or below one.
+int LowestStepFrom(const TKeySet &keys, const TClefPlace &clef, int fromStep)
+{
+    for (int k = 0; k <= HighestWrittenKey; ++k)
+        if (keys[std::size_t(k)] && WrittenStep(k, clef) >= fromStep)
+            return WrittenStep(k, clef);
+    return std::numeric_limits<int>::max();
+}
+
+int HighestStepTo(const TKeySet &keys, const TClefPlace &clef, int toStep)
+{
+    for (int k = HighestWrittenKey; k >= 0; --k)
+        if (keys[std::size_t(k)] && WrittenStep(k, clef) <= toStep)
+            return WrittenStep(k, clef);
+    return std::numeric_limits<int>::min();
+}
+
+// What the stems, beams and flags of one staff reach beyond its lines.  A
+// chord or beam group points its stems away from whichever of its highest
+// and lowest notes stands farther from the middle line (down from the
+// middle line itself), so in a beat whose highest note stands far above
+// the middle a note well below it may carry a stem down with the beam
+// under it, and the other way round.  Within a beat the notes may form any
+// group.  A beam under beamed notes stands as if its group's lowest note
+// stood no higher than the given step.
+TStaffReach StemReachOf(const TBeatMap &beats, const TClefPlace &clef,
+                        int beamDownHighestStep = std::numeric_limits<int>::max())
+{
+    TStaffReach r;
+    const int bottom = DiatonicStep(clef.BottomKey);
+    const int top = bottom + StaffSteps, middle = bottom + StaffSteps / 2;
+    for (const auto &[at, beat] : beats) {
+        const TKeySet &keys = beat.Keys;
+        const int downLimit = beat.Beamed ? beamDownHighestStep : std::numeric_limits<int>::max();
+        const int low = LowestStepFrom(keys, clef, std::numeric_limits<int>::min());
+        const int high = HighestStepTo(keys, clef, std::numeric_limits<int>::max());
+        if (low > high)
+            continue;
+        const int lowestDown = LowestStepFrom(keys, clef, std::min(middle, 2 * middle - high + 1));
+        if (lowestDown <= high)
+            r.Below = std::max(r.Below, (bottom - std::min(lowestDown, downLimit)) * StepUnits + StemTipReach);
+        const int highestUp = HighestStepTo(keys, clef, std::max(middle - 1, 2 * middle - low));
+        if (highestUp >= low)
+            r.Above = std::max(r.Above, (highestUp - top) * StepUnits + StemTipReach);
+    }
+    return r;
+}
+
+TStaffReach Widest(const TStaffReach &a, const TStaffReach &b)
+{
+    return {std::max(a.Above, b.Above), std::max(a.Below, b.Below)};
+}
+
 // What the notes of one staff reach beyond its lines, with its clef.
 TStaffReach ReachOf(const TKeySpan &keys, const TClefPlace &clef)
 {
@@ -95,30 +176,70 @@ TStaffReach ReachOf(const TKeySpan &keys, const TClefPlace &clef)
     return r;
 }
 
-// What a drum staff draws beyond its lines: heads, and above them the
-// stems with their beams and flags from the highest heads.
-TStaffReach DrumReachOf(const TKeySpan &places)
+// What a drum staff draws beyond its lines: heads, above them the stems
+// with their beams and flags from the highest heads (its upper voice
+// points them up), and below them the stems of the groups that point down.
+TStaffReach DrumReachOf(const TKeySpan &places, const TBeatMap &beats)
 {
     const TClefPlace lines{TreblePlace.BottomKey, 0, 0, 0};
     TStaffReach r = ReachOf(places, lines);
+    const int bottom = DiatonicStep(lines.BottomKey);
+    r.Below = std::max(r.Below, StemReachOf(beats, lines, bottom + DrumBeamDownHighestStep).Below);
     if (!places.Any())
         return r;
-    const int bottom = DiatonicStep(lines.BottomKey);
     const int top = bottom + StaffSteps;
-    const int high = DiatonicStep(std::clamp(places.High, 0, HighestWrittenKey));
+    const bool beamed = std::any_of(beats.begin(), beats.end(), [](const auto &b) { return b.second.Beamed; });
+    const int highest = DiatonicStep(std::clamp(places.High, 0, HighestWrittenKey));
+    const int high = beamed ? std::max(highest, bottom + DrumBeamLowestStep) : highest;
     r.Above = std::max(r.Above, (high - top) * StepUnits + StemTipReach);
     return r;
 }
 
-// Calls f with the key of every note of the staff's track.
+// The meter in force at a song's tick.
+const TTaktArtFeld *MeterAt(const TTaktArtListe &meters, int32_t at)
+{
+    const TTaktArtFeld *found = nullptr;
+    for (const auto &meter : meters)
+        if (meter->beginC <= at)
+            found = meter.get();
+    return found;
+}
+
+// The bar and the beat within it of a song's tick.
+std::pair<int32_t, int32_t> BeatOf(const TTapeSong &song, int32_t at)
+{
+    const int32_t quarter = std::max<int32_t>(1, TickerResolution().Resolution);
+    const TTaktArtFeld *meter = song.TaktArtList ? MeterAt(*song.TaktArtList, at) : nullptr;
+    if (!meter)
+        return {0, at / quarter};
+    int32_t beat = std::max<int32_t>(1, 4 * quarter / std::max<int32_t>(1, meter->Denominator));
+    if (meter->Denominator >= CompoundDenominator && meter->Numerator % CompoundBeatNotes == 0)
+        beat *= CompoundBeatNotes;
+    int32_t bar = 0, barStart = 0;
+    song.TaktArtList->TickToBarStart(at, bar, barStart);
+    return {bar, (at - barStart) / beat};
+}
+
+// Calls f with the song's tick and the key of every note of the staff's
+// track.
 template <typename F>
-void ForEachStaffKey(const TTapeSong &song, const TPrintTrackObject &staff, F f)
+void ForEachStaffNote(const TTapeSong &song, const TPrintTrackObject &staff, F f)
 {
     const TTrackHeader *track = song.Track(staff.TrackNr);
     if (!track)
         return;
     for (const auto &part : *track->PartList)
-        ForEachNoteKey(*part, f);
+        ForEachNote(*part, [&](int32_t tick, int key) { f(part->PartStart + tick, key); });
+}
+
+void AddKey(const TTapeSong &song, TBeatMap &beats, int32_t at, int key)
+{
+    const auto [entry, added] = beats.try_emplace(BeatOf(song, at));
+    TBeatKeys &beat = entry->second;
+    if (added)
+        beat.FirstTick = at;
+    beat.Beamed = beat.Beamed || at != beat.FirstTick;
+    beat.Keys.set(std::size_t(std::clamp(key, 0, HighestWrittenKey)));
 }
 
 bool SongHasLyrics(const TTapeSong &song) { return song.KaraokeList && !song.KaraokeList->Empty(); }
@@ -160,24 +281,36 @@ TStaffReach StaffReachOfNotes(const TTapeSong &song, const TPrintTrackObject &st
         // A drum staff draws each key at its map's place, as a key on a
         // treble staff stands.
         TKeySpan places;
-        ForEachStaffKey(song, staff, [&](int key) {
+        TBeatMap beats;
+        ForEachStaffNote(song, staff, [&](int32_t at, int key) {
             const uint8_t place = staff.NoteMapLine(key);
-            if (place != NoStaffPosition)
-                places.Add(place);
+            if (place == NoStaffPosition)
+                return;
+            places.Add(place);
+            AddKey(song, beats, at, place);
         });
-        return DrumReachOf(places);
+        return DrumReachOf(places, beats);
     }
     if (staff.KeyType == ck_Grand) {
         TKeySpan upper, lower;
-        ForEachStaffKey(song, staff, [&](int key) {
+        TBeatMap upperBeats, lowerBeats;
+        ForEachStaffNote(song, staff, [&](int32_t at, int key) {
             const int written = key + staff.Transpose;
-            (key >= staff.SplitKey ? upper : lower).Add(written);
+            const bool high = key >= staff.SplitKey;
+            (high ? upper : lower).Add(written);
+            AddKey(song, high ? upperBeats : lowerBeats, at, written);
         });
-        return {ReachOf(upper, TreblePlace).Above, ReachOf(lower, BassPlace).Below};
+        return {Widest(ReachOf(upper, TreblePlace), StemReachOf(upperBeats, TreblePlace)).Above,
+                Widest(ReachOf(lower, BassPlace), StemReachOf(lowerBeats, BassPlace)).Below};
     }
     TKeySpan keys;
-    ForEachStaffKey(song, staff, [&](int key) { keys.Add(key + staff.Transpose); });
-    return ReachOf(keys, PlaceOfClef(staff.KeyType));
+    TBeatMap beats;
+    ForEachStaffNote(song, staff, [&](int32_t at, int key) {
+        keys.Add(key + staff.Transpose);
+        AddKey(song, beats, at, key + staff.Transpose);
+    });
+    const TClefPlace clef = PlaceOfClef(staff.KeyType);
+    return Widest(ReachOf(keys, clef), StemReachOf(beats, clef));
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <limits>
 #include <cstdio>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,7 +22,7 @@ namespace staves_keep_apart_test {
 namespace {
 
 constexpr uint16_t Ppq = 480;
-constexpr uint32_t Quarter = Ppq, Bar = 4 * Ppq;
+constexpr uint32_t Quarter = Ppq, Eighth = Ppq / 2, Bar = 4 * Ppq;
 constexpr uint8_t DrumChannel = 9;
 constexpr uint8_t Crash = 49, CrashTwo = 57;
 constexpr int Bars = 4;
@@ -142,6 +145,89 @@ TBytes TwelveGuitars()
         chunks.push_back(c);
     }
     return SmfFormat1(chunks, Ppq);
+}
+
+// What one staff draws, top to bottom, right of its header: heads and
+// other glyphs (a glyph is drawn from its baseline, a head's reaching a
+// space above it), stems, beams, flags, ledger lines and hooks, between
+// two heights (the first system's).  Lines across more than a staff (the
+// system's bar lines) belong to no staff.
+struct TInkSpan {
+    int Top = std::numeric_limits<int>::max();
+    int Bottom = std::numeric_limits<int>::min();
+    void Add(int y)
+    {
+        Top = std::min(Top, y);
+        Bottom = std::max(Bottom, y);
+    }
+};
+
+TInkSpan StaffInk(const std::vector<std::string> &log, std::size_t from, std::size_t to, int x, int space, int high,
+                  int low)
+{
+    TInkSpan ink;
+    const auto add = [&](int y) {
+        if (y > high && y < low)
+            ink.Add(y);
+    };
+    const std::vector<std::string> part(log.begin() + std::ptrdiff_t(from), log.begin() + std::ptrdiff_t(to));
+    for (const int y : InkYs(part, 0, x, 6 * space))
+        add(y);
+    for (const TDrawnText &t : DrawnTexts(part))
+        if (t.X > x) {
+            add(t.Y);
+            add(t.Y - space);
+        }
+    return ink;
+}
+
+// The log lines where each named staff begins to draw, in the page's order.
+std::vector<std::size_t> StaffStarts(const std::vector<std::string> &log, const std::vector<std::string> &names)
+{
+    std::vector<std::size_t> starts;
+    for (const std::string &name : names) {
+        const auto at = std::find_if(log.begin(), log.end(), [&](const std::string &l) {
+            return l.rfind("TextOut ", 0) == 0 && l.find('"' + name + '"') != std::string::npos;
+        });
+        starts.push_back(std::size_t(at - log.begin()));
+    }
+    return starts;
+}
+
+// Low parts a file plays beside its drums, each on a staff of its own.
+struct TLowPart {
+    const char *Name;
+    uint8_t Program;
+    std::vector<uint8_t> Keys;     // eighths, round and round
+    std::vector<uint32_t> Lengths; // of each note, round and round
+};
+
+// A drum part of a rock file: hi-hat eighths (a crash on each bar's one,
+// an open hat on the last eighth) over bass drum and snare, or sixteenths
+// of the hat.
+TChunk RockDrums(uint32_t hatStep)
+{
+    constexpr uint8_t Kick = 36, Snare = 38, ClosedHat = 42, OpenHat = 46, Crash = 49;
+    TChunk drums;
+    drums.Name("Drums");
+    for (uint32_t t = 0; t < Bars * Bar; t += hatStep) {
+        const uint8_t hat = t % Bar == 0 ? Crash : (t + hatStep) % Bar == 0 ? OpenHat : ClosedHat;
+        drums.Note(DrumChannel, t, hat, hatStep);
+        if (t % Quarter == 0)
+            drums.Note(DrumChannel, t, (t / Quarter) % 2 ? Snare : Kick, hatStep);
+    }
+    return drums;
+}
+
+TBytes LowPartAndDrums(const TLowPart &part, uint32_t hatStep, bool drumsAbove)
+{
+    TChunk low;
+    low.Name(part.Name).Program(0, part.Program);
+    for (uint32_t i = 0; i < Bars * 8; ++i)
+        low.Note(0, i * Eighth, part.Keys[i % part.Keys.size()], part.Lengths[i % part.Lengths.size()]);
+    const TChunk drums = RockDrums(hatStep);
+    return SmfFormat1(
+        drumsAbove ? std::vector<TChunk>{Conductor(), drums, low} : std::vector<TChunk>{Conductor(), low, drums}, Ppq);
 }
 
 bool IsSyllable(const std::string &text)
@@ -300,6 +386,63 @@ TEST(StavesKeepApart, OctaveMarkOfEachClefClearOfTheNextStaff)
         EXPECT_GT(marks[std::size_t(g)], bottom + space);
         EXPECT_GE(nextTop - marks[std::size_t(g)], 2 * space);
     }
+}
+
+// A bass line down to E1 under four ledger lines on beamed eighths, its
+// stems up or, where a group reaches far above the middle line, down with
+// the beam under the low notes; a left hand of a piano on one staff and on
+// the lower of a grand staff; each above a drum staff and below it: the
+// lowest ink of the upper staff (heads, ledger lines, stems, beams, flags)
+// stays clear of the highest ink of the lower one (heads, ledger lines,
+// the cymbals' stems and beams rising from them).
+TEST(StavesKeepApart, LowestInkOfAStaffClearOfTheNextStaffsHighestInk)
+{
+    const std::vector<TLowPart> parts = {
+        {"Bass", 33, {36, 35, 33, 31, 29, 28, 31, 33}, {Eighth}},
+        {"Bass", 33, {52, 28, 50, 28, 48, 31, 47, 33}, {Eighth}},
+        {"Bass", 33, {36, 28, 40, 28}, {Eighth, Eighth, Eighth / 2, Eighth / 2}},
+        {"Bass", 33, {60, 41, 62, 41, 60, 43, 62, 41}, {Eighth}},
+        {"Bass", 33, {64, 40, 67, 40, 69, 43, 67, 45}, {Eighth}},
+        {"Piano", 0, {57, 43, 55, 41, 53, 40, 52, 38}, {Eighth}},
+        {"Piano", 0, {72, 40, 76, 33, 79, 28, 76, 31}, {Eighth}},
+    };
+    for (const bool drumsAbove : {false, true})
+        for (const uint32_t hatStep : {Eighth, Eighth / 2})
+            for (const TLowPart &part : parts) {
+                SCOPED_TRACE(std::string(part.Name) + " " + std::to_string(part.Keys[1]) + ", hat every " +
+                             std::to_string(hatStep) + (drumsAbove ? ", drums above" : ", drums below"));
+                TImportedScore score(LowPartAndDrums(part, hatStep, drumsAbove));
+                const std::vector<std::string> page = score.Page();
+                const std::vector<int> lines = StaffLineYs(page);
+                const int space = lines.size() > 1 ? lines[1] - lines[0] : 0;
+                // The first system's staves: a grand staff has ten lines.
+                const TPrintTrackObject &first = **score.Staves().begin();
+                const std::size_t lowerLine = first.KeyType == ck_Grand ? 10 : 5;
+                const std::size_t lowerLines = (*std::next(score.Staves().begin()))->KeyType == ck_Grand ? 10 : 5;
+                ASSERT_GE(lines.size(), lowerLine + lowerLines);
+                const int upperTop = lines[0], upperBottom = lines[lowerLine - 1],
+                          lowerBottom = lines[lowerLine + lowerLines - 1];
+                const std::vector<std::string> names = drumsAbove ? std::vector<std::string>{"Drums", part.Name}
+                                                                  : std::vector<std::string>{part.Name, "Drums"};
+                const std::vector<std::size_t> starts = StaffStarts(page, names);
+                ASSERT_LT(starts[0], starts[1]);
+                ASSERT_LT(starts[1], page.size());
+                // Right of the first staff's meter: its name and the
+                // system's brace stand left of it.
+                const std::vector<TDrawnText> texts =
+                    DrawnTexts({page.begin() + std::ptrdiff_t(starts[0]), page.end()});
+                const auto meter =
+                    std::find_if(texts.begin(), texts.end(), [](const TDrawnText &t) { return t.Text == "4"; });
+                ASSERT_NE(meter, texts.end());
+                const int header = meter->X + space;
+                const TInkSpan upper =
+                    StaffInk(page, starts[0], starts[1], header, space, upperTop - 8 * space, lowerBottom);
+                const TInkSpan lower = StaffInk(page, starts[1], page.size(), header, space, upperTop, lowerBottom);
+                ASSERT_GT(upper.Bottom, upperBottom) << "nothing under the upper staff";
+                ASSERT_LT(lower.Top, lowerBottom) << "nothing drawn on the lower staff";
+                EXPECT_GE(lower.Top - upper.Bottom, space / 2)
+                    << "the upper staff's ink reaches " << upper.Bottom << ", the lower's " << lower.Top;
+            }
 }
 
 } // namespace staves_keep_apart_test
