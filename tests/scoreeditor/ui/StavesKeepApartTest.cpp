@@ -2,6 +2,7 @@
 // grows with what the upper one draws below its lines and the lower one
 // above them, so that no head of one staff lies in another's lines.
 #include "ImportedScoreRig.h"
+#include "../../common/StaffInk.h"
 
 #include "base/NotationCodes.h"
 
@@ -9,10 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
-#include <cstdio>
 #include <iterator>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,27 +26,11 @@ constexpr uint8_t Crash = 49, CrashTwo = 57;
 constexpr int Bars = 4;
 
 using TChunk = TSmfTrackChunk;
-
-// Horizontal lines at least half as long as the longest: the staff lines
-// (drawn bar by bar), not the ledger lines, top to bottom.
-std::vector<int> StaffLineYs(const std::vector<std::string> &log)
-{
-    std::vector<std::pair<int, int>> lines; // y, length
-    int longest = 0;
-    for (const std::string &line : log) {
-        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        if (line.rfind("DrawLineWidth ", 0) == 0 &&
-            std::sscanf(line.c_str() + 14, "%d,%d,%d,%d", &x1, &y1, &x2, &y2) == 4 && y1 == y2) {
-            lines.emplace_back(y1, x2 - x1);
-            longest = std::max(longest, x2 - x1);
-        }
-    }
-    std::set<int> ys;
-    for (const auto &[y, length] : lines)
-        if (2 * length >= longest)
-            ys.insert(y);
-    return {ys.begin(), ys.end()};
-}
+using staff_ink::InkYs;
+using staff_ink::StaffInk;
+using staff_ink::StaffLineYs;
+using staff_ink::TextLine;
+using staff_ink::TInkSpan;
 
 // A bass part under four ledger lines (E1 to E2, quarters) above a drum
 // part of crash cymbals, which stand above the drum staff.
@@ -81,31 +63,6 @@ TBytes BassAboveBeamedCymbals()
         drums.Note(DrumChannel, i * Quarter + Quarter / 2, ClosedHat, Quarter / 2);
     }
     return SmfFormat1({Conductor(), bass, drums}, Ppq);
-}
-
-// The y of every point that lines and shapes of the log reach, from the
-// log line given on, right of x; lines across more than a staff (the
-// system's bar lines and brace) left out.
-std::vector<int> InkYs(const std::vector<std::string> &log, std::size_t from, int x, int longest)
-{
-    std::vector<int> ys;
-    for (std::size_t i = from; i < log.size(); ++i) {
-        const std::string &line = log[i];
-        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        if (line.rfind("DrawLineWidth ", 0) == 0 &&
-            std::sscanf(line.c_str() + 14, "%d,%d,%d,%d", &x1, &y1, &x2, &y2) == 4 && std::min(x1, x2) > x &&
-            std::abs(y2 - y1) <= longest) {
-            ys.push_back(y1);
-            ys.push_back(y2);
-        } else if (line.rfind("Polygon ", 0) == 0) {
-            for (std::size_t at = line.find('['); at != std::string::npos && at + 1 < line.size();
-                 at = line.find(' ', at + 1)) {
-                if (std::sscanf(line.c_str() + at + 1, "%d:%d", &x1, &y1) == 2 && x1 > x)
-                    ys.push_back(y1);
-            }
-        }
-    }
-    return ys;
 }
 
 // A melody from G3 (under two ledger lines) up to E5, so that it stands in
@@ -145,53 +102,6 @@ TBytes TwelveGuitars()
         chunks.push_back(c);
     }
     return SmfFormat1(chunks, Ppq);
-}
-
-// What one staff draws, top to bottom, right of its header: heads and
-// other glyphs (a glyph is drawn from its baseline, a head's reaching a
-// space above it), stems, beams, flags, ledger lines and hooks, between
-// two heights (the first system's).  Lines across more than a staff (the
-// system's bar lines) belong to no staff.
-struct TInkSpan {
-    int Top = std::numeric_limits<int>::max();
-    int Bottom = std::numeric_limits<int>::min();
-    void Add(int y)
-    {
-        Top = std::min(Top, y);
-        Bottom = std::max(Bottom, y);
-    }
-};
-
-TInkSpan StaffInk(const std::vector<std::string> &log, std::size_t from, std::size_t to, int x, int space, int high,
-                  int low)
-{
-    TInkSpan ink;
-    const auto add = [&](int y) {
-        if (y > high && y < low)
-            ink.Add(y);
-    };
-    const std::vector<std::string> part(log.begin() + std::ptrdiff_t(from), log.begin() + std::ptrdiff_t(to));
-    for (const int y : InkYs(part, 0, x, 6 * space))
-        add(y);
-    for (const TDrawnText &t : DrawnTexts(part))
-        if (t.X > x) {
-            add(t.Y);
-            add(t.Y - space);
-        }
-    return ink;
-}
-
-// The log lines where each named staff begins to draw, in the page's order.
-std::vector<std::size_t> StaffStarts(const std::vector<std::string> &log, const std::vector<std::string> &names)
-{
-    std::vector<std::size_t> starts;
-    for (const std::string &name : names) {
-        const auto at = std::find_if(log.begin(), log.end(), [&](const std::string &l) {
-            return l.rfind("TextOut ", 0) == 0 && l.find('"' + name + '"') != std::string::npos;
-        });
-        starts.push_back(std::size_t(at - log.begin()));
-    }
-    return starts;
 }
 
 // Low parts a file plays beside its drums, each on a staff of its own.
@@ -424,20 +334,17 @@ TEST(StavesKeepApart, LowestInkOfAStaffClearOfTheNextStaffsHighestInk)
                           lowerBottom = lines[lowerLine + lowerLines - 1];
                 const std::vector<std::string> names = drumsAbove ? std::vector<std::string>{"Drums", part.Name}
                                                                   : std::vector<std::string>{part.Name, "Drums"};
-                const std::vector<std::size_t> starts = StaffStarts(page, names);
-                ASSERT_LT(starts[0], starts[1]);
-                ASSERT_LT(starts[1], page.size());
+                const std::size_t upperStart = TextLine(page, names[0]), lowerStart = TextLine(page, names[1]);
+                ASSERT_LT(upperStart, lowerStart);
+                ASSERT_LT(lowerStart, page.size());
                 // Right of the first staff's meter: its name and the
                 // system's brace stand left of it.
-                const std::vector<TDrawnText> texts =
-                    DrawnTexts({page.begin() + std::ptrdiff_t(starts[0]), page.end()});
-                const auto meter =
-                    std::find_if(texts.begin(), texts.end(), [](const TDrawnText &t) { return t.Text == "4"; });
-                ASSERT_NE(meter, texts.end());
-                const int header = meter->X + space;
+                const std::size_t meter = TextLine(page, "4", upperStart);
+                ASSERT_LT(meter, page.size());
+                const int header = staff_ink::TextX(page[meter]) + space;
                 const TInkSpan upper =
-                    StaffInk(page, starts[0], starts[1], header, space, upperTop - 8 * space, lowerBottom);
-                const TInkSpan lower = StaffInk(page, starts[1], page.size(), header, space, upperTop, lowerBottom);
+                    StaffInk(page, upperStart, lowerStart, header, space, upperTop - 8 * space, lowerBottom);
+                const TInkSpan lower = StaffInk(page, lowerStart, page.size(), header, space, upperTop, lowerBottom);
                 ASSERT_GT(upper.Bottom, upperBottom) << "nothing under the upper staff";
                 ASSERT_LT(lower.Top, lowerBottom) << "nothing drawn on the lower staff";
                 EXPECT_GE(lower.Top - upper.Bottom, space / 2)
