@@ -22,13 +22,21 @@ inline int DiatonicStep(int key)
     return 7 * (key / 12) + Degrees[key % 12];
 }
 
-// Calls f with the key of every sounding note of the part.
+// Calls f with the tick (from the part's start) and the key of every
+// sounding note of the part.
 template <typename F>
-void ForEachNoteKey(const TPart &part, F f)
+void ForEachNote(const TPart &part, F f)
 {
     using namespace part_note_keys;
     for (const TMidiCounter &entry : *part.Notes)
         for (const TMidiMsg &m : entry.Messages)
             if ((m.Status & 0xF0) == NoteOnStatus && m.Data2 > 0 && m.Data1 <= HighestKey)
-                f(int(m.Data1));
+                f(entry.Tick, int(m.Data1));
+}
+
+// Calls f with the key of every sounding note of the part.
+template <typename F>
+void ForEachNoteKey(const TPart &part, F f)
+{
+    ForEachNote(part, [&f](int32_t, int key) { f(key); });
 }

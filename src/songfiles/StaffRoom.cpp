@@ -7,11 +7,15 @@
 #include "song/TNotenMap.h"
 #include "song/TStrCounterColl.h"
 #include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
 #include "song/TTrackHeader.h"
 #include "songfiles/PartNoteKeys.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,10 +36,16 @@ constexpr int StaffSteps = 8; // bottom line to top line
 // reach this far past the lines from a note near the middle line.
 constexpr int32_t HeadReach = 10;
 constexpr int32_t StemReach = 25;
-// A drum staff's upper voice points its stems up whatever the heads'
-// places: the cymbals' stems and beams rise from the highest heads.  A
-// stem is 70 units from the head's centre; its beam stands at the tip.
+// A stem is 70 units from the head's centre, a short value's beam or flag
+// anchored a little further out; its beam stands at the tip.
 constexpr int32_t StemTipReach = 75;
+// A drum staff's beam over its notes never stands lower than over the top
+// space, one under them never higher than under the first space.
+constexpr int DrumBeamLowestStep = StaffSteps - 1;
+constexpr int DrumBeamDownHighestStep = 1;
+// A compound meter's beat holds three of its notes.
+constexpr int CompoundBeatNotes = 3;
+constexpr int CompoundDenominator = 8;
 // Room kept between what two staves draw, and between a staff's lowest
 // note and the top of its lyric row.
 constexpr int32_t StaffGap = 20;
@@ -54,6 +64,8 @@ struct TClefPlace {
 
 constexpr TClefPlace TreblePlace{64, 0, 30, 30};
 constexpr TClefPlace BassPlace{43, 0, 0, 5};
+// A drum staff's lines, on which each key stands at its map's place.
+constexpr TClefPlace DrumLines{TreblePlace.BottomKey, 0, 0, 0};
 
 TClefPlace PlaceOfClef(uint8_t keyType)
 {
@@ -80,6 +92,101 @@ struct TKeySpan {
     }
 };
 
+// The written steps of a staff's notes, beat by beat: a chord or a beam
+// group never leaves its beat (three notes of a compound meter's), so the
+// notes that point one group's stems stand in it.  A beat of notes struck
+// at more than one tick may be beamed.
+class TStepSet {
+public:
+    void Add(const TStepSet &other)
+    {
+        for (std::size_t w = 0; w < FWords.size(); ++w)
+            FWords[w] |= other.FWords[w];
+    }
+    void Add(int step)
+    {
+        const int s = std::clamp(step, 0, HighestStep);
+        FWords[std::size_t(s / WordBits)] |= uint64_t(1) << (s % WordBits);
+    }
+    // The lowest step held at or above a step, and the highest at or below
+    // one; none: the largest or smallest int.
+    int LowestFrom(int from) const
+    {
+        for (int w = std::max(from, 0) / WordBits; w < Words && from <= HighestStep; ++w) {
+            uint64_t bits = FWords[std::size_t(w)];
+            if (w == from / WordBits && from > 0)
+                bits &= ~uint64_t(0) << (from % WordBits);
+            if (bits)
+                return w * WordBits + std::countr_zero(bits);
+        }
+        return std::numeric_limits<int>::max();
+    }
+    int HighestTo(int to) const
+    {
+        for (int w = std::min(to, HighestStep) / WordBits; w >= 0 && to >= 0; --w) {
+            uint64_t bits = FWords[std::size_t(w)];
+            if (w == to / WordBits && to % WordBits != WordBits - 1)
+                bits &= (uint64_t(1) << (to % WordBits + 1)) - 1;
+            if (bits)
+                return w * WordBits + WordBits - 1 - std::countl_zero(bits);
+        }
+        return std::numeric_limits<int>::min();
+    }
+
+private:
+    static constexpr int WordBits = 64, Words = 2, HighestStep = WordBits * Words - 1;
+    std::array<uint64_t, Words> FWords{};
+};
+
+struct TBeatSteps {
+    std::pair<int32_t, int32_t> BarBeat;
+    TStepSet Steps;
+    int32_t FirstTick = 0;
+    bool Beamed = false;
+};
+using TBeatList = std::vector<TBeatSteps>;
+
+int WrittenStep(int key, const TClefPlace &clef)
+{
+    return DiatonicStep(std::clamp(key + clef.Written, 0, HighestWrittenKey));
+}
+
+// What the stems, beams and flags of one staff reach beyond its lines.  A
+// chord or beam group points its stems away from whichever of its highest
+// and lowest notes stands farther from the middle line (down from the
+// middle line itself), so in a beat whose highest note stands far above
+// the middle a note well below it may carry a stem down with the beam
+// under it, and the other way round.  Within a beat the notes may form any
+// group.  A beam under beamed notes stands as if its group's lowest note
+// stood no higher than the given step.
+TStaffReach StemReachOf(const TBeatList &beats, const TClefPlace &clef,
+                        int beamDownHighestStep = std::numeric_limits<int>::max())
+{
+    TStaffReach r;
+    const int bottom = DiatonicStep(clef.BottomKey);
+    const int top = bottom + StaffSteps, middle = bottom + StaffSteps / 2;
+    for (const TBeatSteps &beat : beats) {
+        const TStepSet &steps = beat.Steps;
+        const int downLimit = beat.Beamed ? beamDownHighestStep : std::numeric_limits<int>::max();
+        const int low = steps.LowestFrom(0);
+        const int high = steps.HighestTo(std::numeric_limits<int>::max());
+        if (low > high)
+            continue;
+        const int lowestDown = steps.LowestFrom(std::min(middle, 2 * middle - high + 1));
+        if (lowestDown <= high)
+            r.Below = std::max(r.Below, (bottom - std::min(lowestDown, downLimit)) * StepUnits + StemTipReach);
+        const int highestUp = steps.HighestTo(std::max(middle - 1, 2 * middle - low));
+        if (highestUp >= low)
+            r.Above = std::max(r.Above, (highestUp - top) * StepUnits + StemTipReach);
+    }
+    return r;
+}
+
+TStaffReach Widest(const TStaffReach &a, const TStaffReach &b)
+{
+    return {std::max(a.Above, b.Above), std::max(a.Below, b.Below)};
+}
+
 // What the notes of one staff reach beyond its lines, with its clef.
 TStaffReach ReachOf(const TKeySpan &keys, const TClefPlace &clef)
 {
@@ -95,31 +202,113 @@ TStaffReach ReachOf(const TKeySpan &keys, const TClefPlace &clef)
     return r;
 }
 
-// What a drum staff draws beyond its lines: heads, and above them the
-// stems with their beams and flags from the highest heads.
-TStaffReach DrumReachOf(const TKeySpan &places)
+// What a drum staff draws beyond its lines: heads, above them the stems
+// with their beams and flags from the highest heads (its upper voice
+// points them up), and below them the stems of the groups that point down.
+TStaffReach DrumReachOf(const TKeySpan &places, const TBeatList &beats)
 {
-    const TClefPlace lines{TreblePlace.BottomKey, 0, 0, 0};
+    const TClefPlace &lines = DrumLines;
     TStaffReach r = ReachOf(places, lines);
+    const int bottom = DiatonicStep(lines.BottomKey);
+    r.Below = std::max(r.Below, StemReachOf(beats, lines, bottom + DrumBeamDownHighestStep).Below);
     if (!places.Any())
         return r;
-    const int bottom = DiatonicStep(lines.BottomKey);
     const int top = bottom + StaffSteps;
-    const int high = DiatonicStep(std::clamp(places.High, 0, HighestWrittenKey));
+    const bool beamed = std::any_of(beats.begin(), beats.end(), [](const TBeatSteps &b) { return b.Beamed; });
+    const int highest = DiatonicStep(std::clamp(places.High, 0, HighestWrittenKey));
+    const int high = beamed ? std::max(highest, bottom + DrumBeamLowestStep) : highest;
     r.Above = std::max(r.Above, (high - top) * StepUnits + StemTipReach);
     return r;
 }
 
-// Calls f with the key of every note of the staff's track.
+// The meter in force at a song's tick.
+const TTaktArtFeld *MeterAt(const TTaktArtListe &meters, int32_t at)
+{
+    const TTaktArtFeld *found = nullptr;
+    for (const auto &meter : meters)
+        if (meter->beginC <= at)
+            found = meter.get();
+    return found;
+}
+
+// The bar and the beat within it of a song's tick, and the ticks the beat
+// spans.
+struct TBeatAt {
+    std::pair<int32_t, int32_t> BarBeat;
+    int32_t From, To;
+};
+
+TBeatAt BeatOf(const TTapeSong &song, int32_t at)
+{
+    const int32_t quarter = std::max<int32_t>(1, TickerResolution().Resolution);
+    const TTaktArtFeld *meter = song.TaktArtList ? MeterAt(*song.TaktArtList, at) : nullptr;
+    if (!meter)
+        return {{0, at / quarter}, at - at % quarter, at - at % quarter + quarter};
+    int32_t beat = std::max<int32_t>(1, 4 * quarter / std::max<int32_t>(1, meter->Denominator));
+    if (meter->Denominator >= CompoundDenominator && meter->Numerator % CompoundBeatNotes == 0)
+        beat *= CompoundBeatNotes;
+    int32_t bar = 0, barStart = 0;
+    song.TaktArtList->TickToBarStart(at, bar, barStart);
+    const int32_t index = (at - barStart) / beat, from = barStart + index * beat;
+    return {{bar, index}, from, from + beat};
+}
+
+// Calls f with the song's tick and the key of every note of the staff's
+// track.
 template <typename F>
-void ForEachStaffKey(const TTapeSong &song, const TPrintTrackObject &staff, F f)
+void ForEachStaffNote(const TTapeSong &song, const TPrintTrackObject &staff, F f)
 {
     const TTrackHeader *track = song.Track(staff.TrackNr);
     if (!track)
         return;
     for (const auto &part : *track->PartList)
-        ForEachNoteKey(*part, f);
+        ForEachNote(*part, [&](int32_t tick, int key) { f(part->PartStart + tick, key); });
 }
+
+// Gathers a staff's notes beat by beat.  The notes come in tick order part
+// by part, so a note mostly falls in the beat of the note before it or
+// opens the next; parts that overlap leave a beat in more than one entry
+// until Beats() joins them.
+class TBeatCollector {
+public:
+    explicit TBeatCollector(const TTapeSong &song) : FSong(song) {}
+    void Add(int32_t at, int step)
+    {
+        if (FBeats.empty() || at < FFrom || at >= FTo) {
+            const TBeatAt beat = BeatOf(FSong, at);
+            FFrom = beat.From;
+            FTo = beat.To;
+            if (FBeats.empty() || FBeats.back().BarBeat != beat.BarBeat)
+                FBeats.push_back({beat.BarBeat, {}, at, false});
+        }
+        TBeatSteps &current = FBeats.back();
+        current.Beamed = current.Beamed || at != current.FirstTick;
+        current.Steps.Add(step);
+    }
+    const TBeatList &Beats()
+    {
+        const auto earlier = [](const TBeatSteps &a, const TBeatSteps &b) { return a.BarBeat < b.BarBeat; };
+        if (!std::is_sorted(FBeats.begin(), FBeats.end(), earlier))
+            std::stable_sort(FBeats.begin(), FBeats.end(), earlier);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < FBeats.size(); ++i) {
+            if (kept > 0 && FBeats[kept - 1].BarBeat == FBeats[i].BarBeat) {
+                TBeatSteps &joined = FBeats[kept - 1];
+                joined.Steps.Add(FBeats[i].Steps);
+                joined.Beamed = joined.Beamed || FBeats[i].Beamed || FBeats[i].FirstTick != joined.FirstTick;
+            } else {
+                FBeats[kept++] = FBeats[i];
+            }
+        }
+        FBeats.resize(kept);
+        return FBeats;
+    }
+
+private:
+    const TTapeSong &FSong;
+    TBeatList FBeats;
+    int32_t FFrom = 0, FTo = 0;
+};
 
 bool SongHasLyrics(const TTapeSong &song) { return song.KaraokeList && !song.KaraokeList->Empty(); }
 
@@ -160,24 +349,36 @@ TStaffReach StaffReachOfNotes(const TTapeSong &song, const TPrintTrackObject &st
         // A drum staff draws each key at its map's place, as a key on a
         // treble staff stands.
         TKeySpan places;
-        ForEachStaffKey(song, staff, [&](int key) {
+        TBeatCollector beats(song);
+        ForEachStaffNote(song, staff, [&](int32_t at, int key) {
             const uint8_t place = staff.NoteMapLine(key);
-            if (place != NoStaffPosition)
-                places.Add(place);
+            if (place == NoStaffPosition)
+                return;
+            places.Add(place);
+            beats.Add(at, WrittenStep(place, DrumLines));
         });
-        return DrumReachOf(places);
+        return DrumReachOf(places, beats.Beats());
     }
     if (staff.KeyType == ck_Grand) {
         TKeySpan upper, lower;
-        ForEachStaffKey(song, staff, [&](int key) {
+        TBeatCollector upperBeats(song), lowerBeats(song);
+        ForEachStaffNote(song, staff, [&](int32_t at, int key) {
             const int written = key + staff.Transpose;
-            (key >= staff.SplitKey ? upper : lower).Add(written);
+            const bool high = key >= staff.SplitKey;
+            (high ? upper : lower).Add(written);
+            (high ? upperBeats : lowerBeats).Add(at, WrittenStep(written, high ? TreblePlace : BassPlace));
         });
-        return {ReachOf(upper, TreblePlace).Above, ReachOf(lower, BassPlace).Below};
+        return {Widest(ReachOf(upper, TreblePlace), StemReachOf(upperBeats.Beats(), TreblePlace)).Above,
+                Widest(ReachOf(lower, BassPlace), StemReachOf(lowerBeats.Beats(), BassPlace)).Below};
     }
     TKeySpan keys;
-    ForEachStaffKey(song, staff, [&](int key) { keys.Add(key + staff.Transpose); });
-    return ReachOf(keys, PlaceOfClef(staff.KeyType));
+    TBeatCollector beats(song);
+    const TClefPlace clef = PlaceOfClef(staff.KeyType);
+    ForEachStaffNote(song, staff, [&](int32_t at, int key) {
+        keys.Add(key + staff.Transpose);
+        beats.Add(at, WrittenStep(key + staff.Transpose, clef));
+    });
+    return Widest(ReachOf(keys, clef), StemReachOf(beats.Beats(), clef));
 }
 
 } // namespace

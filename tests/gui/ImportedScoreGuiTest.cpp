@@ -5,10 +5,12 @@
 // fonts.  A piano piece as a sequencer writes it reads with the title, key,
 // meter, clefs and joined hands the file gives; a band's file with its
 // hands apart reads with them joined, its guitar's clef by its program and
-// a violin's steps as seconds.
+// a violin's steps as seconds.  A rock song's bass line and drums stand
+// clear of each other.
 #include "GuiDriver.h"
 
 #include "../common/SMFTrackChunk.h"
+#include "../common/StaffInk.h"
 #include "drawing/RecordingCanvas.h"
 #include "engraving/TLayoutReport.h"
 #include "engraving/TScoreBase.h"
@@ -101,6 +103,29 @@ TBytes BandPiece()
             violin.Note(3, at, Line[(4 * bar + i) % 8], Ppq);
         }
     return SmfFormat1({conductor, right, guitar, left, violin}, Ppq);
+}
+
+// A rock song: a bass leaping from a ledger-line C4 or D4 down to F2 and
+// G2 on eighths (its stems point down, the beams under the low notes),
+// drums below with sixteenths of the hi-hat over bass drum and snare (the
+// hi-hat's stems and beams rise above the drum staff).
+TBytes RockSong()
+{
+    TSmfTrackChunk conductor, bass, drums;
+    conductor.Meta(0, 0x58, {4, 2, 24, 8}).Meta(0, 0x59, {0, 0});
+    bass.Name("Bass").Program(0, 33);
+    drums.Name("Drums");
+    constexpr uint8_t Line[] = {60, 41, 62, 41, 60, 43, 62, 41};
+    constexpr uint8_t Kick = 36, Snare = 38, ClosedHat = 42, Crash = 49;
+    constexpr uint32_t Bars = 8;
+    for (uint32_t i = 0; i < Bars * 8; ++i)
+        bass.Note(0, i * Eighth, Line[i % 8], Eighth);
+    for (uint32_t t = 0; t < Bars * Bar; t += Sixteenth) {
+        drums.Note(9, t, t % Bar == 0 ? Crash : ClosedHat, Sixteenth);
+        if (t % Ppq == 0)
+            drums.Note(9, t, (t / Ppq) % 2 ? Snare : Kick, Sixteenth);
+    }
+    return SmfFormat1({conductor, bass, drums}, Ppq);
 }
 
 } // namespace
@@ -230,6 +255,37 @@ TEST_F(TImportedScoreGuiTest, ABandsFileReadsWithJoinedHandsAGuitarClefAndStepsA
                 violin.push_back(note.substr(note.find(':') + 1));
     EXPECT_EQ(violin, (std::vector<std::string>{"E4", "F#4", "G#4", "G4", "D4", "G#4", "B4", "A4"}));
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ImportedBandPiece")).isEmpty());
+}
+
+// The lowest ink of the bass staff (its beams under the low notes) keeps
+// half a staff space above the highest ink of the drum staff (the hi-hat's
+// beams over it) on the score's first page.
+TEST_F(TImportedScoreGuiTest, ARockSongsBassAndDrumsStandClearOfEachOther)
+{
+    using namespace staff_ink;
+    TScorePageView *view = OpenAsScore(QStringLiteral("rock.mid"), RockSong());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->Core()->ScoreData()->PrintSection->PrintTrackList->Count(), 2);
+
+    TRecordingCanvas page(skPDF);
+    view->Core()->DrawPage(page, 0);
+    const std::vector<std::string> &log = page.Log();
+    const std::vector<int> lines = StaffLineYs(log);
+    ASSERT_GE(lines.size(), 10u);
+    const int space = lines[1] - lines[0];
+    const std::size_t bass = TextLine(log, "Bass"), drums = TextLine(log, "Drums");
+    ASSERT_LT(bass, drums);
+    ASSERT_LT(drums, log.size());
+    const std::size_t meter = TextLine(log, "4", bass);
+    ASSERT_LT(meter, drums);
+    const int header = TextX(log[meter]) + space;
+    const TInkSpan upper = StaffInk(log, bass, drums, header, space, lines[0] - 8 * space, lines[9]);
+    const TInkSpan lower = StaffInk(log, drums, log.size(), header, space, lines[0], lines[9]);
+    ASSERT_GT(upper.Bottom, lines[4] + 2 * space) << "no beam under the bass staff";
+    ASSERT_LT(lower.Top, lines[5] - 2 * space) << "no beam over the drum staff";
+    EXPECT_GE(lower.Top - upper.Bottom, space / 2)
+        << "the bass reaches down to " << upper.Bottom << ", the drums up to " << lower.Top;
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ImportedRockSong")).isEmpty());
 }
 
 } // namespace imported_score_gui_test

@@ -2,14 +2,15 @@
 // grows with what the upper one draws below its lines and the lower one
 // above them, so that no head of one staff lies in another's lines.
 #include "ImportedScoreRig.h"
+#include "../../common/StaffInk.h"
 
 #include "base/NotationCodes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <set>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,33 +20,17 @@ namespace staves_keep_apart_test {
 namespace {
 
 constexpr uint16_t Ppq = 480;
-constexpr uint32_t Quarter = Ppq, Bar = 4 * Ppq;
+constexpr uint32_t Quarter = Ppq, Eighth = Ppq / 2, Bar = 4 * Ppq;
 constexpr uint8_t DrumChannel = 9;
 constexpr uint8_t Crash = 49, CrashTwo = 57;
 constexpr int Bars = 4;
 
 using TChunk = TSmfTrackChunk;
-
-// Horizontal lines at least half as long as the longest: the staff lines
-// (drawn bar by bar), not the ledger lines, top to bottom.
-std::vector<int> StaffLineYs(const std::vector<std::string> &log)
-{
-    std::vector<std::pair<int, int>> lines; // y, length
-    int longest = 0;
-    for (const std::string &line : log) {
-        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        if (line.rfind("DrawLineWidth ", 0) == 0 &&
-            std::sscanf(line.c_str() + 14, "%d,%d,%d,%d", &x1, &y1, &x2, &y2) == 4 && y1 == y2) {
-            lines.emplace_back(y1, x2 - x1);
-            longest = std::max(longest, x2 - x1);
-        }
-    }
-    std::set<int> ys;
-    for (const auto &[y, length] : lines)
-        if (2 * length >= longest)
-            ys.insert(y);
-    return {ys.begin(), ys.end()};
-}
+using staff_ink::InkYs;
+using staff_ink::StaffInk;
+using staff_ink::StaffLineYs;
+using staff_ink::TextLine;
+using staff_ink::TInkSpan;
 
 // A bass part under four ledger lines (E1 to E2, quarters) above a drum
 // part of crash cymbals, which stand above the drum staff.
@@ -78,31 +63,6 @@ TBytes BassAboveBeamedCymbals()
         drums.Note(DrumChannel, i * Quarter + Quarter / 2, ClosedHat, Quarter / 2);
     }
     return SmfFormat1({Conductor(), bass, drums}, Ppq);
-}
-
-// The y of every point that lines and shapes of the log reach, from the
-// log line given on, right of x; lines across more than a staff (the
-// system's bar lines and brace) left out.
-std::vector<int> InkYs(const std::vector<std::string> &log, std::size_t from, int x, int longest)
-{
-    std::vector<int> ys;
-    for (std::size_t i = from; i < log.size(); ++i) {
-        const std::string &line = log[i];
-        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        if (line.rfind("DrawLineWidth ", 0) == 0 &&
-            std::sscanf(line.c_str() + 14, "%d,%d,%d,%d", &x1, &y1, &x2, &y2) == 4 && std::min(x1, x2) > x &&
-            std::abs(y2 - y1) <= longest) {
-            ys.push_back(y1);
-            ys.push_back(y2);
-        } else if (line.rfind("Polygon ", 0) == 0) {
-            for (std::size_t at = line.find('['); at != std::string::npos && at + 1 < line.size();
-                 at = line.find(' ', at + 1)) {
-                if (std::sscanf(line.c_str() + at + 1, "%d:%d", &x1, &y1) == 2 && x1 > x)
-                    ys.push_back(y1);
-            }
-        }
-    }
-    return ys;
 }
 
 // A melody from G3 (under two ledger lines) up to E5, so that it stands in
@@ -142,6 +102,42 @@ TBytes TwelveGuitars()
         chunks.push_back(c);
     }
     return SmfFormat1(chunks, Ppq);
+}
+
+// Low parts a file plays beside its drums, each on a staff of its own.
+struct TLowPart {
+    const char *Name;
+    uint8_t Program;
+    std::vector<uint8_t> Keys;     // eighths, round and round
+    std::vector<uint32_t> Lengths; // of each note, round and round
+};
+
+// A drum part of a rock file: hi-hat eighths (a crash on each bar's one,
+// an open hat on the last eighth) over bass drum and snare, or sixteenths
+// of the hat.
+TChunk RockDrums(uint32_t hatStep)
+{
+    constexpr uint8_t Kick = 36, Snare = 38, ClosedHat = 42, OpenHat = 46, Crash = 49;
+    TChunk drums;
+    drums.Name("Drums");
+    for (uint32_t t = 0; t < Bars * Bar; t += hatStep) {
+        const uint8_t hat = t % Bar == 0 ? Crash : (t + hatStep) % Bar == 0 ? OpenHat : ClosedHat;
+        drums.Note(DrumChannel, t, hat, hatStep);
+        if (t % Quarter == 0)
+            drums.Note(DrumChannel, t, (t / Quarter) % 2 ? Snare : Kick, hatStep);
+    }
+    return drums;
+}
+
+TBytes LowPartAndDrums(const TLowPart &part, uint32_t hatStep, bool drumsAbove)
+{
+    TChunk low;
+    low.Name(part.Name).Program(0, part.Program);
+    for (uint32_t i = 0; i < Bars * 8; ++i)
+        low.Note(0, i * Eighth, part.Keys[i % part.Keys.size()], part.Lengths[i % part.Lengths.size()]);
+    const TChunk drums = RockDrums(hatStep);
+    return SmfFormat1(
+        drumsAbove ? std::vector<TChunk>{Conductor(), drums, low} : std::vector<TChunk>{Conductor(), low, drums}, Ppq);
 }
 
 bool IsSyllable(const std::string &text)
@@ -300,6 +296,60 @@ TEST(StavesKeepApart, OctaveMarkOfEachClefClearOfTheNextStaff)
         EXPECT_GT(marks[std::size_t(g)], bottom + space);
         EXPECT_GE(nextTop - marks[std::size_t(g)], 2 * space);
     }
+}
+
+// A bass line down to E1 under four ledger lines on beamed eighths, its
+// stems up or, where a group reaches far above the middle line, down with
+// the beam under the low notes; a left hand of a piano on one staff and on
+// the lower of a grand staff; each above a drum staff and below it: the
+// lowest ink of the upper staff (heads, ledger lines, stems, beams, flags)
+// stays clear of the highest ink of the lower one (heads, ledger lines,
+// the cymbals' stems and beams rising from them).
+TEST(StavesKeepApart, LowestInkOfAStaffClearOfTheNextStaffsHighestInk)
+{
+    const std::vector<TLowPart> parts = {
+        {"Bass", 33, {36, 35, 33, 31, 29, 28, 31, 33}, {Eighth}},
+        {"Bass", 33, {52, 28, 50, 28, 48, 31, 47, 33}, {Eighth}},
+        {"Bass", 33, {36, 28, 40, 28}, {Eighth, Eighth, Eighth / 2, Eighth / 2}},
+        {"Bass", 33, {60, 41, 62, 41, 60, 43, 62, 41}, {Eighth}},
+        {"Bass", 33, {64, 40, 67, 40, 69, 43, 67, 45}, {Eighth}},
+        {"Piano", 0, {57, 43, 55, 41, 53, 40, 52, 38}, {Eighth}},
+        {"Piano", 0, {72, 40, 76, 33, 79, 28, 76, 31}, {Eighth}},
+    };
+    for (const bool drumsAbove : {false, true})
+        for (const uint32_t hatStep : {Eighth, Eighth / 2})
+            for (const TLowPart &part : parts) {
+                SCOPED_TRACE(std::string(part.Name) + " " + std::to_string(part.Keys[1]) + ", hat every " +
+                             std::to_string(hatStep) + (drumsAbove ? ", drums above" : ", drums below"));
+                TImportedScore score(LowPartAndDrums(part, hatStep, drumsAbove));
+                const std::vector<std::string> page = score.Page();
+                const std::vector<int> lines = StaffLineYs(page);
+                const int space = lines.size() > 1 ? lines[1] - lines[0] : 0;
+                // The first system's staves: a grand staff has ten lines.
+                const TPrintTrackObject &first = **score.Staves().begin();
+                const std::size_t lowerLine = first.KeyType == ck_Grand ? 10 : 5;
+                const std::size_t lowerLines = (*std::next(score.Staves().begin()))->KeyType == ck_Grand ? 10 : 5;
+                ASSERT_GE(lines.size(), lowerLine + lowerLines);
+                const int upperTop = lines[0], upperBottom = lines[lowerLine - 1],
+                          lowerBottom = lines[lowerLine + lowerLines - 1];
+                const std::vector<std::string> names = drumsAbove ? std::vector<std::string>{"Drums", part.Name}
+                                                                  : std::vector<std::string>{part.Name, "Drums"};
+                const std::size_t upperStart = TextLine(page, names[0]), lowerStart = TextLine(page, names[1]);
+                ASSERT_LT(upperStart, lowerStart);
+                ASSERT_LT(lowerStart, page.size());
+                // Right of the first staff's meter: its name and the
+                // system's brace stand left of it.
+                const std::size_t meter = TextLine(page, "4", upperStart);
+                ASSERT_LT(meter, page.size());
+                const int header = staff_ink::TextX(page[meter]) + space;
+                const TInkSpan upper =
+                    StaffInk(page, upperStart, lowerStart, header, space, upperTop - 8 * space, lowerBottom);
+                const TInkSpan lower = StaffInk(page, lowerStart, page.size(), header, space, upperTop, lowerBottom);
+                ASSERT_GT(upper.Bottom, upperBottom) << "nothing under the upper staff";
+                ASSERT_LT(lower.Top, lowerBottom) << "nothing drawn on the lower staff";
+                EXPECT_GE(lower.Top - upper.Bottom, space / 2)
+                    << "the upper staff's ink reaches " << upper.Bottom << ", the lower's " << lower.Top;
+            }
 }
 
 } // namespace staves_keep_apart_test
