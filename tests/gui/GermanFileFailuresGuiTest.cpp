@@ -31,8 +31,14 @@ namespace {
 const std::string ErrorCaption = "Fehler";
 const std::string DamagedCause = "Ihr Inhalt ist beschädigt, oder sie ist keine Datei dieser Art.";
 
-std::string NotOpened(const QString& path) { return "Die Datei „" + path.toStdString() + "“ kann nicht geöffnet werden."; }
-std::string NotSaved(const QString& path) { return "Die Datei „" + path.toStdString() + "“ kann nicht gespeichert werden."; }
+std::string NotOpened(const QString& path)
+{
+    return "Die Datei „" + path.toStdString() + "“ kann nicht geöffnet werden.";
+}
+std::string NotSaved(const QString& path)
+{
+    return "Die Datei „" + path.toStdString() + "“ kann nicht gespeichert werden.";
+}
 
 // The message as ReadDialog keeps it: its title, then its lines.
 struct TMessage {
