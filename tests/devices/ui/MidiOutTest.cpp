@@ -4,6 +4,7 @@
 #include "DeviceUiTestUtil.h"
 #include "engine/EngineTestRig.h"
 
+#include "base/FileFailure.h"
 #include "base/FileIO.h"
 #include "base/SettingIds.h"
 #include "devices/DeviceLibraryEdits.h"
@@ -34,14 +35,16 @@ namespace midi_out_test {
 
 namespace {
 
-// Answers the next message box with result and keeps its text.
+// Answers the next message box with result and keeps its text (its first
+// line; the second in Causes).
 struct TMessageCatcher {
-    QStringList Texts;
+    QStringList Texts, Causes;
     void Answer(int result)
     {
         QTimer::singleShot(0, [this, result] {
             if (CurrentMessageDlg) {
                 Texts << CurrentMessageDlg->Text1->text();
+                Causes << CurrentMessageDlg->Text2->text();
                 CurrentMessageDlg->done(result);
             }
         });
@@ -179,7 +182,10 @@ TEST_F(MidiOut, NewDeviceFromTheWizardAndFromADamagedFile)
     dlg.NewDeviceBttnClick();
     EXPECT_EQ(Lib.Devices.Count(), count);
     ASSERT_EQ(Messages.Texts.size(), 1);
-    EXPECT_TRUE(Messages.Texts[0].startsWith(QString::fromStdString(path))) << Messages.Texts[0].toStdString();
+    // Named and told why as every file that does not open, not with the
+    // reader's own text.
+    EXPECT_EQ(Messages.Texts[0], QString::fromStdString(FileFailureMessage(ffOpenFile, path, {})));
+    EXPECT_EQ(Messages.Causes[0], QString::fromStdString(FileFailureCause(ffDamaged)));
     UninstallEngineHooks();
 }
 
