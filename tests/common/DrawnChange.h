@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 
 #include <algorithm>
 #include <cstdint>
@@ -85,4 +86,16 @@ inline QPoint DrawnHeadCentre(const QImage& before, const QImage& after, int top
                 ++count;
             }
     return {int(sumX / count), int(sumY / count)};
+}
+
+// The smallest rectangle holding every pixel that differs between the two
+// pictures; empty when none does.
+inline QRect ChangedPixels(const QImage& a, const QImage& b)
+{
+    QRect box;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
 }

@@ -3,6 +3,7 @@
 // by its handle leaves its line spaced as before, also once the graphic
 // palette's arrow is chosen; and each Edit > Undo shows the page as it was
 // before the step, without a mark of what it took away.
+#include "../common/DrawnChange.h"
 #include "GuiDriver.h"
 #include "ScorePagePixels.h"
 #include "ScoreSheetGuiTest.h"
@@ -44,17 +45,6 @@ using TDrawnInPlaceGuiTest = TScoreSheetGuiTest;
 // overlays.
 QImage DrawnPage(TScorePageView &view) { return view.PageImage().copy(); }
 
-// The pixels two pictures of the page differ in, as a bounding box.
-QRect Differing(const QImage &a, const QImage &b)
-{
-    QRect box;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
-        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
-
 // Every bar's width and the places of its notes, over the shown page.
 std::vector<int32_t> Spacing(TScorePageView &view)
 {
@@ -95,7 +85,7 @@ TEST_F(TDrawnInPlaceGuiTest, AStretchedCrescendoKeepsItsLineSpacedAndEachUndoSho
     ClickButton(*form->Grid(pgSymbols), CrescendoButton);
     DragMouse(view, below, below + QPoint(30, 0));
     const QImage placed = DrawnPage(*view);
-    ASSERT_FALSE(Differing(start, placed).isEmpty()) << "the crescendo is drawn";
+    ASSERT_FALSE(ChangedPixels(start, placed).isEmpty()) << "the crescendo is drawn";
 
     ClickButton(*form->LeftTool()->ScoreEditorTool, SelectToolButton);
     const TMarkedList &marks = view->MarkedObjects();
@@ -108,24 +98,24 @@ TEST_F(TDrawnInPlaceGuiTest, AStretchedCrescendoKeepsItsLineSpacedAndEachUndoSho
     QTest::mouseMove(view, handle + QPoint(80, 0));
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, handle + QPoint(80, 0));
     const QImage stretched = DrawnPage(*view);
-    ASSERT_FALSE(Differing(placed, stretched).isEmpty()) << "the stretch is drawn";
+    ASSERT_FALSE(ChangedPixels(placed, stretched).isEmpty()) << "the stretch is drawn";
     EXPECT_EQ(Spacing(*view), spacing) << "a crescendo takes no room of its bars";
 
     ClickButton(*form->Grid(pgGraphics), GraphicArrowButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(Spacing(*view), spacing) << "the arrow leaves the bars as they were";
-    EXPECT_TRUE(Differing(stretched, DrawnPage(*view)).isEmpty()) << "and draws them as before";
+    EXPECT_TRUE(ChangedPixels(stretched, DrawnPage(*view)).isEmpty()) << "and draws them as before";
 
     // The stretch undone: the crescendo is back at its first length (no
     // longer marked, so drawn in black where it was blue).
     Trigger(QStringLiteral("UndoMenu"));
-    const QRect firstLength = Differing(start, placed);
-    const QRect shown = Differing(start, DrawnPage(*view));
+    const QRect firstLength = ChangedPixels(start, placed);
+    const QRect shown = ChangedPixels(start, DrawnPage(*view));
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_TRUE(firstLength.contains(shown)) << "the stretch undone shows the first length";
     EXPECT_EQ(view->MarkedObjects().Count(), 0) << "no mark stays on the stretched crescendo taken away";
     Trigger(QStringLiteral("UndoMenu"));
-    EXPECT_TRUE(Differing(start, DrawnPage(*view)).isEmpty()) << "the placing undone shows the page before";
+    EXPECT_TRUE(ChangedPixels(start, DrawnPage(*view)).isEmpty()) << "the placing undone shows the page before";
     EXPECT_EQ(Spacing(*view), spacing);
 }
 

@@ -3,6 +3,7 @@
 // cursor cover that bar on the screen, zoomed and scrolled, not the bar a
 // line's own x would give.
 
+#include "../../common/DrawnChange.h"
 #include "HitRig.h"
 
 #include "actions/UndoAppliers.h"
@@ -55,17 +56,6 @@ bool InkNear(const QImage &image, int column, int row)
     for (int x = column - 2; x <= column + 2; ++x)
         any = any || qGray(image.pixel(x, row)) < 160;
     return any;
-}
-
-// The smallest rectangle holding every pixel that differs.
-QRect ChangedPixels(const QImage &a, const QImage &b)
-{
-    QRect box;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
-        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                box |= QRect(x, y, 1, 1);
-    return box;
 }
 
 void ExpectNear(const QRect &got, const QRect &want, int slack)

@@ -5,6 +5,7 @@
 // one undo step handed up, and a marked global symbol dragged elsewhere
 // moves by whole bars.
 
+#include "../../common/DrawnChange.h"
 #include "EmptyMacroLibrary.h"
 #include "HitRig.h"
 
@@ -21,7 +22,6 @@
 #include <QTest>
 
 namespace page_view_symbol_insert_test {
-
 
 using namespace hitrig;
 
@@ -55,17 +55,6 @@ std::unique_ptr<TUndoBasisObject> Gesture(THitRig &rig, QPoint from, QPoint to)
     QTest::mouseRelease(&rig.View, Qt::LeftButton, Qt::NoModifier, to);
     EXPECT_EQ(rig.Host.Steps.size(), 1u);
     return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
-}
-
-// The pixels of the page that differ between two images, as a rectangle.
-QRect ChangedPixels(const QImage &a, const QImage &b)
-{
-    QRect changed;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
-        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                changed |= QRect(x, y, 1, 1);
-    return changed;
 }
 
 // The placed global symbol's mark has the frame and the record a click on
