@@ -40,8 +40,14 @@ constexpr int32_t StemTipReach = 75;
 // note and the top of its lyric row.
 constexpr int32_t StaffGap = 20;
 constexpr int32_t LyricGap = 10;
+// Room between the chord names' baseline and the highest note, stem or beam.
+constexpr int32_t ChordGap = 10;
 // A lyric row is about this many times its font size high.
 constexpr double LyricLineFactor = 1.3;
+// A chord name stands on its baseline, this share of the chord font's size
+// below the row's top; the row's top is half that size above the chord
+// distance.
+constexpr double ChordBaselineShare = 0.9;
 constexpr int HighestWrittenKey = part_note_keys::HighestKey;
 
 // Where a clef's staff stands and how far its glyph reaches past the lines.
@@ -66,6 +72,14 @@ TClefPlace PlaceOfClef(uint8_t keyType)
     case ck_Tenor: return {50, 0, 0, 0};
     default: return TreblePlace;
     }
+}
+
+// The clef's place, with or without what its glyph reaches past the lines.
+TClefPlace Glyph(TClefPlace place, bool withGlyph)
+{
+    if (!withGlyph)
+        place.Above = place.Below = 0;
+    return place;
 }
 
 // The highest and lowest written key of the notes on one staff.
@@ -153,8 +167,28 @@ int32_t PlaceLyricRow(TPrintTrackObject &s, const TStaffReach &reach, int32_t ro
     return std::max(reach.Below, s.yText + rowHeight - StaffSpan);
 }
 
-// What the staff's notes, stems and clef reach (the lyric row aside).
-TStaffReach StaffReachOfNotes(const TTapeSong &song, const TPrintTrackObject &staff)
+bool SongHasChords(const TTapeSong &song) { return song.ChordList && !song.ChordList->Empty(); }
+
+// The chord distance at which the row's names stand on a baseline clear of
+// what the staff's notes reach above its lines: stems and beams of high
+// notes no longer run through them.
+int32_t ChordRowAbove(int32_t notesAbove, int32_t fontSize)
+{
+    return notesAbove + ChordGap + int32_t(fontSize * ChordBaselineShare) - fontSize / 2;
+}
+
+// The chord row of a staff above its highest note, stem and beam; what the
+// staff then reaches above its lines, the row included.
+int32_t PlaceChordRow(TPrintTrackObject &s, int32_t notesAbove, int32_t fontSize)
+{
+    s.yChord = std::max(s.yChord, ChordRowAbove(notesAbove, fontSize));
+    s.LeyChord = s.yChord;
+    return s.yChord + fontSize / 2;
+}
+
+// What the staff's notes, stems and clef reach (the lyric row aside); the
+// clef's glyph left out when only the notes count.
+TStaffReach StaffReachOfNotes(const TTapeSong &song, const TPrintTrackObject &staff, bool clefGlyph = true)
 {
     if (staff.KeyType == KeyTypeNoteMap) {
         // A drum staff draws each key at its map's place, as a key on a
@@ -173,11 +207,18 @@ TStaffReach StaffReachOfNotes(const TTapeSong &song, const TPrintTrackObject &st
             const int written = key + staff.Transpose;
             (key >= staff.SplitKey ? upper : lower).Add(written);
         });
-        return {ReachOf(upper, TreblePlace).Above, ReachOf(lower, BassPlace).Below};
+        return {ReachOf(upper, Glyph(TreblePlace, clefGlyph)).Above, ReachOf(lower, Glyph(BassPlace, clefGlyph)).Below};
     }
     TKeySpan keys;
     ForEachStaffKey(song, staff, [&](int key) { keys.Add(key + staff.Transpose); });
-    return ReachOf(keys, PlaceOfClef(staff.KeyType));
+    return ReachOf(keys, Glyph(PlaceOfClef(staff.KeyType), clefGlyph));
+}
+
+// What the staff's notes, stems and beams reach above its lines, its clef
+// aside: the chord row starts after the clef.
+int32_t NotesAbove(const TTapeSong &song, const TPrintTrackObject &staff)
+{
+    return StaffReachOfNotes(song, staff, false).Above;
 }
 
 } // namespace
@@ -198,6 +239,7 @@ void KeepStavesApart(const TTapeSong &song, TScoreData &layout)
     const TPrintSectionData &section = *layout.PrintSection;
     const int32_t rowHeight = int32_t(section.LyricsFont.Size * LyricLineFactor);
     const bool lyrics = SongHasLyrics(song);
+    const bool chords = SongHasChords(song);
     std::vector<TStaffReach> reach(staves.size());
     for (std::size_t i = 0; i < staves.size(); ++i) {
         TPrintTrackObject &s = *staves[i];
@@ -206,6 +248,8 @@ void KeepStavesApart(const TTapeSong &song, TScoreData &layout)
         reach[i] = StaffReachOfNotes(song, s);
         if (lyrics && s.Lyrics)
             reach[i].Below = PlaceLyricRow(s, reach[i], rowHeight);
+        if (chords && s.Chords)
+            reach[i].Above = std::max(reach[i].Above, PlaceChordRow(s, NotesAbove(song, s), section.ChordFont.Size));
     }
     // Each staff and the one below it; the last one and the next system's
     // first, which a system's gap keeps further apart.

@@ -144,6 +144,22 @@ TBytes TwelveGuitars()
     return SmfFormat1(chunks, Ppq);
 }
 
+// Chord names over a melody of high eighths on beams: the heads stand over
+// ledger lines above the staff, the stems and beams rise over them.
+constexpr const char *ChordNames[] = {"Am7", "Dm7", "G7", "Cmaj7"};
+
+TBytes ChordsOverHighEighths()
+{
+    TChunk melody;
+    melody.Name("Voice").Program(0, 73);
+    constexpr uint8_t Tune[] = {84, 86, 88, 86, 84, 88, 91, 88};
+    for (uint32_t i = 0; i < Bars * 8; ++i)
+        melody.Note(0, i * Quarter / 2, Tune[i % 8], Quarter / 2);
+    for (uint32_t c = 0; c < 2 * Bars; ++c)
+        melody.Meta(c * 2 * Quarter, 0x01, smf::Text(ChordNames[c % 4]));
+    return SmfFormat1({Conductor(), melody}, Ppq);
+}
+
 bool IsSyllable(const std::string &text)
 {
     return std::find(std::begin(Syllables), std::end(Syllables), text) != std::end(Syllables);
@@ -299,6 +315,61 @@ TEST(StavesKeepApart, OctaveMarkOfEachClefClearOfTheNextStaff)
         // lines, and the mark keeps clear of it.
         EXPECT_GT(marks[std::size_t(g)], bottom + space);
         EXPECT_GE(nextTop - marks[std::size_t(g)], 2 * space);
+    }
+}
+
+// Every chord name of the row stands above the heads, stems and beams of
+// the high notes under it, not drawn across them.
+TEST(StavesKeepApart, ChordRowAboveHighBeamedNotes)
+{
+    TImportedScore score(ChordsOverHighEighths());
+    ASSERT_EQ(score.Staves().Count(), 1);
+    ASSERT_TRUE(score.Staves()[0]->Chords);
+    const std::vector<std::string> page = score.Page();
+    const std::vector<int> lines = StaffLineYs(page);
+    ASSERT_GE(lines.size(), 5u);
+    const int space = lines[1] - lines[0];
+    const int top = lines[0];
+    const int above = top - 10 * space;
+    // Each chord name drawn over the first staff, from its top down by the
+    // size of its font: the box its letters fill.
+    struct TChordBox {
+        int Top, Bottom;
+    };
+    std::vector<TChordBox> boxes;
+    std::size_t firstChord = page.size();
+    int fontSize = 0;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        const std::string &line = page[i];
+        int x = 0, y = 0;
+        if (line.rfind("SetFont \"", 0) == 0)
+            std::sscanf(line.c_str() + line.find(',') + 1, "%d", &fontSize);
+        if (line.rfind("TextOut ", 0) != 0 || std::sscanf(line.c_str() + 8, "%d,%d", &x, &y) != 2 || y >= top ||
+            y < above)
+            continue;
+        const bool chord = std::any_of(std::begin(ChordNames), std::end(ChordNames), [&](const char *name) {
+            return line.find('"' + std::string(name) + '"') != std::string::npos;
+        });
+        if (chord) {
+            boxes.push_back({y, y + fontSize});
+            firstChord = std::min(firstChord, i);
+        }
+    }
+    ASSERT_GE(boxes.size(), 2u) << "no chord row over the staff";
+    // The notes' ink above the staff: ledger lines, stems, beams and the
+    // heads, which are drawn from their lower edge (titles and names are
+    // texts of more letters).
+    std::vector<int> ink = InkYs(page, firstChord, 0, 6 * space);
+    for (const TDrawnText &t : DrawnTexts(page))
+        if (t.Text.size() == 1) // a music-font glyph: a head
+            ink.push_back(t.Y - space);
+    std::erase_if(ink, [&](int y) { return y >= top || y < above; });
+    ASSERT_FALSE(ink.empty());
+    const int highestInk = *std::min_element(ink.begin(), ink.end());
+    ASSERT_LT(highestInk, top - 2 * space) << "no note over ledger lines";
+    for (const TChordBox &box : boxes) {
+        SCOPED_TRACE("chord name at " + std::to_string(box.Top));
+        EXPECT_LE(box.Bottom, highestInk) << "a chord name across the notes";
     }
 }
 
