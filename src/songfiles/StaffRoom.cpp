@@ -183,7 +183,15 @@ int32_t PlaceChordRow(TPrintTrackObject &s, int32_t notesAbove, int32_t fontSize
 {
     s.yChord = std::max(s.yChord, ChordRowAbove(notesAbove, fontSize));
     s.LeyChord = s.yChord;
-    return s.yChord + fontSize / 2;
+    // The row stays in the staff's room above its lines, below what the page
+    // writes over the first staff (title, tempo).
+    const int32_t rowTop = s.yChord + fontSize / 2;
+    if (rowTop + ChordGap > s.yFirst) {
+        s.yFirst = rowTop + ChordGap;
+        s.LEyFirst = s.yFirst;
+        s.TrackH = s.StaffHeight(true);
+    }
+    return rowTop;
 }
 
 // What the staff's notes, stems and clef reach (the lyric row aside); the

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <array>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -147,14 +149,14 @@ TBytes TwelveGuitars()
 // Chord names over a melody of high eighths on beams: the heads stand over
 // ledger lines above the staff, the stems and beams rise over them.
 constexpr const char *ChordNames[] = {"Am7", "Dm7", "G7", "Cmaj7"};
+using TTune = std::array<uint8_t, 8>;
 
-TBytes ChordsOverHighEighths()
+TBytes ChordsOverHighEighths(const TTune &tune)
 {
     TChunk melody;
     melody.Name("Voice").Program(0, 73);
-    constexpr uint8_t Tune[] = {84, 86, 88, 86, 84, 88, 91, 88};
     for (uint32_t i = 0; i < Bars * 8; ++i)
-        melody.Note(0, i * Quarter / 2, Tune[i % 8], Quarter / 2);
+        melody.Note(0, i * Quarter / 2, tune[i % 8], Quarter / 2);
     for (uint32_t c = 0; c < 2 * Bars; ++c)
         melody.Meta(c * 2 * Quarter, 0x01, smf::Text(ChordNames[c % 4]));
     return SmfFormat1({Conductor(), melody}, Ppq);
@@ -318,11 +320,23 @@ TEST(StavesKeepApart, OctaveMarkOfEachClefClearOfTheNextStaff)
     }
 }
 
+void CheckChordRow(const TBytes &file);
+
 // Every chord name of the row stands above the heads, stems and beams of
-// the high notes under it, not drawn across them.
+// the high notes under it, not drawn across them, and below the song's
+// title and tempo over the first staff.
 TEST(StavesKeepApart, ChordRowAboveHighBeamedNotes)
 {
-    TImportedScore score(ChordsOverHighEighths());
+    // Up to G6 (four ledger lines), and up to C7 (six).
+    for (const TTune &tune : {TTune{84, 86, 88, 86, 84, 88, 91, 88}, TTune{88, 91, 93, 96, 93, 91, 88, 91}}) {
+        SCOPED_TRACE("highest key " + std::to_string(*std::max_element(tune.begin(), tune.end())));
+        CheckChordRow(ChordsOverHighEighths(tune));
+    }
+}
+
+void CheckChordRow(const TBytes &file)
+{
+    TImportedScore score(file);
     ASSERT_EQ(score.Staves().Count(), 1);
     ASSERT_TRUE(score.Staves()[0]->Chords);
     const std::vector<std::string> page = score.Page();
@@ -367,9 +381,29 @@ TEST(StavesKeepApart, ChordRowAboveHighBeamedNotes)
     ASSERT_FALSE(ink.empty());
     const int highestInk = *std::min_element(ink.begin(), ink.end());
     ASSERT_LT(highestInk, top - 2 * space) << "no note over ledger lines";
+    // The texts in words written from the left over the first staff,
+    // before the chord names: the tempo (the title stands centred, the bar
+    // number is no word), with a quarter of its size below its baseline.
+    constexpr int CentreOrRight = 6, Baseline = 24;
+    int headerBottom = 0, align = 0;
+    fontSize = 0;
+    for (std::size_t i = 0; i < firstChord; ++i) {
+        const std::string &line = page[i];
+        int x = 0, y = 0;
+        if (line.rfind("SetFont ", 0) == 0)
+            std::sscanf(line.c_str() + line.find(',') + 1, "%d", &fontSize);
+        else if (line.rfind("SetTextAlign ", 0) == 0)
+            std::sscanf(line.c_str() + 13, "%d", &align);
+        else if (line.rfind("TextOut ", 0) == 0 && std::sscanf(line.c_str() + 8, "%d,%d", &x, &y) == 2 && y < top &&
+                 (align & CentreOrRight) == 0 &&
+                 std::any_of(line.begin() + long(line.find('"')), line.end(), [](char c) { return std::isalpha(c); }))
+            headerBottom = std::max(headerBottom, (align & Baseline) == Baseline ? y + fontSize / 4 : y + fontSize);
+    }
+    ASSERT_GT(headerBottom, 0) << "no tempo over the staff";
     for (const TChordBox &box : boxes) {
         SCOPED_TRACE("chord name at " + std::to_string(box.Top));
         EXPECT_LE(box.Bottom, highestInk) << "a chord name across the notes";
+        EXPECT_GE(box.Top, headerBottom) << "a chord name across the title or tempo";
     }
 }
 
