@@ -44,10 +44,12 @@ constexpr int32_t LyricGap = 10;
 constexpr int32_t ChordGap = 10;
 // A lyric row is about this many times its font size high.
 constexpr double LyricLineFactor = 1.3;
-// A chord name stands on its baseline, this share of the chord font's size
-// below the row's top; the row's top is half that size above the chord
+// A chord name stands on its baseline this share of the chord font's size
+// below the row's top, as the page canvases draw it (the size is in points,
+// a layout unit a pixel at 96 per inch, and the font's ascent and leading
+// stand over the baseline); the row's top is half the size above the chord
 // distance.
-constexpr double ChordBaselineShare = 0.9;
+constexpr double ChordBaselineShare = 1.5;
 constexpr int HighestWrittenKey = part_note_keys::HighestKey;
 
 // Where a clef's staff stands and how far its glyph reaches past the lines.

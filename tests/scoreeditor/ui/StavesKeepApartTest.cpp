@@ -346,7 +346,9 @@ void CheckChordRow(const TBytes &file)
     const int top = lines[0];
     const int above = top - 10 * space;
     // Each chord name drawn over the first staff, from its top down by the
-    // size of its font: the box its letters fill.
+    // height of its font (a size in points, 96 pixels per inch): the box its
+    // letters fill.
+    const auto height = [](int points) { return points * 4 / 3; };
     struct TChordBox {
         int Top, Bottom;
     };
@@ -365,7 +367,7 @@ void CheckChordRow(const TBytes &file)
             return line.find('"' + std::string(name) + '"') != std::string::npos;
         });
         if (chord) {
-            boxes.push_back({y, y + fontSize});
+            boxes.push_back({y, y + height(fontSize)});
             firstChord = std::min(firstChord, i);
         }
     }
@@ -397,7 +399,8 @@ void CheckChordRow(const TBytes &file)
         else if (line.rfind("TextOut ", 0) == 0 && std::sscanf(line.c_str() + 8, "%d,%d", &x, &y) == 2 && y < top &&
                  (align & CentreOrRight) == 0 &&
                  std::any_of(line.begin() + long(line.find('"')), line.end(), [](char c) { return std::isalpha(c); }))
-            headerBottom = std::max(headerBottom, (align & Baseline) == Baseline ? y + fontSize / 4 : y + fontSize);
+            headerBottom =
+                std::max(headerBottom, (align & Baseline) == Baseline ? y + height(fontSize) / 4 : y + height(fontSize));
     }
     ASSERT_GT(headerBottom, 0) << "no tempo over the staff";
     for (const TChordBox &box : boxes) {
