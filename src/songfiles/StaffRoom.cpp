@@ -50,8 +50,16 @@ constexpr int CompoundDenominator = 8;
 // note and the top of its lyric row.
 constexpr int32_t StaffGap = 20;
 constexpr int32_t LyricGap = 10;
+// Room between the chord names' baseline and the highest note, stem or beam.
+constexpr int32_t ChordGap = 10;
 // A lyric row is about this many times its font size high.
 constexpr double LyricLineFactor = 1.3;
+// A chord name stands on its baseline this share of the chord font's size
+// below the row's top, as the page canvases draw it (the size is in points,
+// a layout unit a pixel at 96 per inch, and the font's ascent and leading
+// stand over the baseline); the row's top is half the size above the chord
+// distance.
+constexpr double ChordBaselineShare = 1.5;
 constexpr int HighestWrittenKey = part_note_keys::HighestKey;
 
 // Where a clef's staff stands and how far its glyph reaches past the lines.
@@ -78,6 +86,14 @@ TClefPlace PlaceOfClef(uint8_t keyType)
     case ck_Tenor: return {50, 0, 0, 0};
     default: return TreblePlace;
     }
+}
+
+// The clef's place, with or without what its glyph reaches past the lines.
+TClefPlace Glyph(TClefPlace place, bool withGlyph)
+{
+    if (!withGlyph)
+        place.Above = place.Below = 0;
+    return place;
 }
 
 // The highest and lowest written key of the notes on one staff.
@@ -342,8 +358,36 @@ int32_t PlaceLyricRow(TPrintTrackObject &s, const TStaffReach &reach, int32_t ro
     return std::max(reach.Below, s.yText + rowHeight - StaffSpan);
 }
 
-// What the staff's notes, stems and clef reach (the lyric row aside).
-TStaffReach StaffReachOfNotes(const TTapeSong &song, const TPrintTrackObject &staff)
+bool SongHasChords(const TTapeSong &song) { return song.ChordList && !song.ChordList->Empty(); }
+
+// The chord distance at which the row's names stand on a baseline clear of
+// what the staff's notes reach above its lines: stems and beams of high
+// notes no longer run through them.
+int32_t ChordRowAbove(int32_t notesAbove, int32_t fontSize)
+{
+    return notesAbove + ChordGap + int32_t(fontSize * ChordBaselineShare) - fontSize / 2;
+}
+
+// The chord row of a staff above its highest note, stem and beam; what the
+// staff then reaches above its lines, the row included.
+int32_t PlaceChordRow(TPrintTrackObject &s, int32_t notesAbove, int32_t fontSize)
+{
+    s.yChord = std::max(s.yChord, ChordRowAbove(notesAbove, fontSize));
+    s.LeyChord = s.yChord;
+    // The row stays in the staff's room above its lines, below what the page
+    // writes over the first staff (title, tempo).
+    const int32_t rowTop = s.yChord + fontSize / 2;
+    if (rowTop + ChordGap > s.yFirst) {
+        s.yFirst = rowTop + ChordGap;
+        s.LEyFirst = s.yFirst;
+        s.TrackH = s.StaffHeight(true);
+    }
+    return rowTop;
+}
+
+// What the staff's notes, stems and clef reach (the lyric row aside); the
+// clef's glyph left out when only the notes count.
+TStaffReach StaffReachOfNotes(const TTapeSong &song, const TPrintTrackObject &staff, bool clefGlyph = true)
 {
     if (staff.KeyType == KeyTypeNoteMap) {
         // A drum staff draws each key at its map's place, as a key on a
@@ -368,8 +412,8 @@ TStaffReach StaffReachOfNotes(const TTapeSong &song, const TPrintTrackObject &st
             (high ? upper : lower).Add(written);
             (high ? upperBeats : lowerBeats).Add(at, WrittenStep(written, high ? TreblePlace : BassPlace));
         });
-        return {Widest(ReachOf(upper, TreblePlace), StemReachOf(upperBeats.Beats(), TreblePlace)).Above,
-                Widest(ReachOf(lower, BassPlace), StemReachOf(lowerBeats.Beats(), BassPlace)).Below};
+        return {Widest(ReachOf(upper, Glyph(TreblePlace, clefGlyph)), StemReachOf(upperBeats.Beats(), TreblePlace)).Above,
+                Widest(ReachOf(lower, Glyph(BassPlace, clefGlyph)), StemReachOf(lowerBeats.Beats(), BassPlace)).Below};
     }
     TKeySpan keys;
     TBeatCollector beats(song);
@@ -378,7 +422,14 @@ TStaffReach StaffReachOfNotes(const TTapeSong &song, const TPrintTrackObject &st
         keys.Add(key + staff.Transpose);
         beats.Add(at, WrittenStep(key + staff.Transpose, clef));
     });
-    return Widest(ReachOf(keys, clef), StemReachOf(beats.Beats(), clef));
+    return Widest(ReachOf(keys, Glyph(clef, clefGlyph)), StemReachOf(beats.Beats(), clef));
+}
+
+// What the staff's notes, stems and beams reach above its lines, its clef
+// aside: the chord row starts after the clef.
+int32_t NotesAbove(const TTapeSong &song, const TPrintTrackObject &staff)
+{
+    return StaffReachOfNotes(song, staff, false).Above;
 }
 
 } // namespace
@@ -399,6 +450,7 @@ void KeepStavesApart(const TTapeSong &song, TScoreData &layout)
     const TPrintSectionData &section = *layout.PrintSection;
     const int32_t rowHeight = int32_t(section.LyricsFont.Size * LyricLineFactor);
     const bool lyrics = SongHasLyrics(song);
+    const bool chords = SongHasChords(song);
     std::vector<TStaffReach> reach(staves.size());
     for (std::size_t i = 0; i < staves.size(); ++i) {
         TPrintTrackObject &s = *staves[i];
@@ -407,6 +459,8 @@ void KeepStavesApart(const TTapeSong &song, TScoreData &layout)
         reach[i] = StaffReachOfNotes(song, s);
         if (lyrics && s.Lyrics)
             reach[i].Below = PlaceLyricRow(s, reach[i], rowHeight);
+        if (chords && s.Chords)
+            reach[i].Above = std::max(reach[i].Above, PlaceChordRow(s, NotesAbove(song, s), section.ChordFont.Size));
     }
     // Each staff and the one below it; the last one and the next system's
     // first, which a system's gap keeps further apart.

@@ -14,7 +14,8 @@ class TScoreData;
 class TTapeSong;
 
 // Gives the staves of a new layout the room their drawing needs: a staff
-// with lyrics moves its lyric row below its lowest note, and a staff whose
+// with lyrics moves its lyric row below its lowest note, a staff with chord
+// names its chord row above its highest note, stem and beam, and a staff whose
 // drawing would reach the next staff's (or, at the system's end, the next
 // system's first staff's) gets more room below.
 void KeepStavesApart(const TTapeSong &song, TScoreData &layout);

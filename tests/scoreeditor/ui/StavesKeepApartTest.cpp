@@ -9,8 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstddef>
+#include <cstdio>
 #include <iterator>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +142,22 @@ TBytes LowPartAndDrums(const TLowPart &part, uint32_t hatStep, bool drumsAbove)
     const TChunk drums = RockDrums(hatStep);
     return SmfFormat1(
         drumsAbove ? std::vector<TChunk>{Conductor(), drums, low} : std::vector<TChunk>{Conductor(), low, drums}, Ppq);
+}
+
+// Chord names over a melody of high eighths on beams: the heads stand over
+// ledger lines above the staff, the stems and beams rise over them.
+constexpr const char *ChordNames[] = {"Am7", "Dm7", "G7", "Cmaj7"};
+using TTune = std::array<uint8_t, 8>;
+
+TBytes ChordsOverHighEighths(const TTune &tune)
+{
+    TChunk melody;
+    melody.Name("Voice").Program(0, 73);
+    for (uint32_t i = 0; i < Bars * 8; ++i)
+        melody.Note(0, i * Quarter / 2, tune[i % 8], Quarter / 2);
+    for (uint32_t c = 0; c < 2 * Bars; ++c)
+        melody.Meta(c * 2 * Quarter, 0x01, smf::Text(ChordNames[c % 4]));
+    return SmfFormat1({Conductor(), melody}, Ppq);
 }
 
 bool IsSyllable(const std::string &text)
@@ -350,6 +370,96 @@ TEST(StavesKeepApart, LowestInkOfAStaffClearOfTheNextStaffsHighestInk)
                 EXPECT_GE(lower.Top - upper.Bottom, space / 2)
                     << "the upper staff's ink reaches " << upper.Bottom << ", the lower's " << lower.Top;
             }
+}
+
+void CheckChordRow(const TBytes &file);
+
+// Every chord name of the row stands above the heads, stems and beams of
+// the high notes under it, not drawn across them, and below the song's
+// title and tempo over the first staff.
+TEST(StavesKeepApart, ChordRowAboveHighBeamedNotes)
+{
+    // Up to G6 (four ledger lines), and up to C7 (six).
+    for (const TTune &tune : {TTune{84, 86, 88, 86, 84, 88, 91, 88}, TTune{88, 91, 93, 96, 93, 91, 88, 91}}) {
+        SCOPED_TRACE("highest key " + std::to_string(*std::max_element(tune.begin(), tune.end())));
+        CheckChordRow(ChordsOverHighEighths(tune));
+    }
+}
+
+void CheckChordRow(const TBytes &file)
+{
+    TImportedScore score(file);
+    ASSERT_EQ(score.Staves().Count(), 1);
+    ASSERT_TRUE(score.Staves()[0]->Chords);
+    const std::vector<std::string> page = score.Page();
+    const std::vector<int> lines = StaffLineYs(page);
+    ASSERT_GE(lines.size(), 5u);
+    const int space = lines[1] - lines[0];
+    const int top = lines[0];
+    const int above = top - 10 * space;
+    // Each chord name drawn over the first staff, from its top down by the
+    // height of its font (a size in points, 96 pixels per inch): the box its
+    // letters fill.
+    const auto height = [](int points) { return points * 4 / 3; };
+    struct TChordBox {
+        int Top, Bottom;
+    };
+    std::vector<TChordBox> boxes;
+    std::size_t firstChord = page.size();
+    int fontSize = 0;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        const std::string &line = page[i];
+        int x = 0, y = 0;
+        if (line.rfind("SetFont \"", 0) == 0)
+            std::sscanf(line.c_str() + line.find(',') + 1, "%d", &fontSize);
+        if (line.rfind("TextOut ", 0) != 0 || std::sscanf(line.c_str() + 8, "%d,%d", &x, &y) != 2 || y >= top ||
+            y < above)
+            continue;
+        const bool chord = std::any_of(std::begin(ChordNames), std::end(ChordNames), [&](const char *name) {
+            return line.find('"' + std::string(name) + '"') != std::string::npos;
+        });
+        if (chord) {
+            boxes.push_back({y, y + height(fontSize)});
+            firstChord = std::min(firstChord, i);
+        }
+    }
+    ASSERT_GE(boxes.size(), 2u) << "no chord row over the staff";
+    // The notes' ink above the staff: ledger lines, stems, beams and the
+    // heads, which are drawn from their lower edge (titles and names are
+    // texts of more letters).
+    std::vector<int> ink = InkYs(page, firstChord, 0, 6 * space);
+    for (const TDrawnText &t : DrawnTexts(page))
+        if (t.Text.size() == 1) // a music-font glyph: a head
+            ink.push_back(t.Y - space);
+    std::erase_if(ink, [&](int y) { return y >= top || y < above; });
+    ASSERT_FALSE(ink.empty());
+    const int highestInk = *std::min_element(ink.begin(), ink.end());
+    ASSERT_LT(highestInk, top - 2 * space) << "no note over ledger lines";
+    // The texts in words written from the left over the first staff,
+    // before the chord names: the tempo (the title stands centred, the bar
+    // number is no word), with a quarter of its size below its baseline.
+    constexpr int CentreOrRight = 6, Baseline = 24;
+    int headerBottom = 0, align = 0;
+    fontSize = 0;
+    for (std::size_t i = 0; i < firstChord; ++i) {
+        const std::string &line = page[i];
+        int x = 0, y = 0;
+        if (line.rfind("SetFont ", 0) == 0)
+            std::sscanf(line.c_str() + line.find(',') + 1, "%d", &fontSize);
+        else if (line.rfind("SetTextAlign ", 0) == 0)
+            std::sscanf(line.c_str() + 13, "%d", &align);
+        else if (line.rfind("TextOut ", 0) == 0 && std::sscanf(line.c_str() + 8, "%d,%d", &x, &y) == 2 && y < top &&
+                 (align & CentreOrRight) == 0 &&
+                 std::any_of(line.begin() + long(line.find('"')), line.end(), [](char c) { return std::isalpha(c); }))
+            headerBottom =
+                std::max(headerBottom, (align & Baseline) == Baseline ? y + height(fontSize) / 4 : y + height(fontSize));
+    }
+    ASSERT_GT(headerBottom, 0) << "no tempo over the staff";
+    for (const TChordBox &box : boxes) {
+        SCOPED_TRACE("chord name at " + std::to_string(box.Top));
+        EXPECT_LE(box.Bottom, highestInk) << "a chord name across the notes";
+        EXPECT_GE(box.Top, headerBottom) << "a chord name across the title or tempo";
+    }
 }
 
 } // namespace staves_keep_apart_test
