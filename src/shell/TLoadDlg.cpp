@@ -421,7 +421,11 @@ static QString ShortenedFavourite(const QString& text, int width, const QFontMet
         if (c.size() < fallback.size() || fm.horizontalAdvance(c) <= width - 5)
             break;
     }
-    return fm.horizontalAdvance(c) >= fm.horizontalAdvance(fallback) ? c : fallback;
+    const QString shortened = fm.horizontalAdvance(c) >= fm.horizontalAdvance(fallback) ? c : fallback;
+    // A name too long for the button on its own: its middle gives way, so
+    // that the caption still ends inside the button.
+    return fm.horizontalAdvance(shortened) <= width - 5 ? shortened
+                                                       : fm.elidedText(shortened, Qt::ElideMiddle, width - 5);
 }
 
 void TLoadDlg::ShowFavouriteCaptions()

@@ -302,6 +302,29 @@ TEST(FileBrowser, UnsetFavouritesAndVanishedLastFolder)
     EXPECT_EQ(dlg.FavouriteItems[4]->text(), QStringLiteral("5. / ") + other.path() + QLatin1Char('/'));
 }
 
+// Favourites whose last folder's name alone is wider than its button, or
+// whose folders are deep: the caption still ends inside the button.
+TEST(FileBrowser, AFavouritesCaptionEndsInsideItsButton)
+{
+    TStartedProgram program;
+    QTemporaryDir root;
+    const QString names[] = {QStringLiteral("Melvado-ASongFolderNamedAtLengthForTheTest"),
+                             QStringLiteral("a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t/u/v/w/x/y/z/Songs")};
+    TLoadDlg dlg;
+    dlg.show();
+    int n = 4;
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(QDir(root.path()).mkpath(name));
+        dlg.OpenFolder(root.path() + QLatin1Char('/') + name);
+        dlg.SetFavouriteClick(n);
+        const TC2_SpeedBttn &button = *dlg.FavouriteButtons[std::size_t(n - 1)];
+        EXPECT_FALSE(button.text().isEmpty());
+        EXPECT_LE(button.fontMetrics().horizontalAdvance(button.text()), button.width() - 5) << button.text().toStdString();
+        ++n;
+    }
+}
+
 TEST(FileBrowser, RenameKeepsTheKindAndTheEnterStaysInTheNameDialog)
 {
     TBrowserRig rig;
