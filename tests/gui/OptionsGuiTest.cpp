@@ -78,6 +78,18 @@ TOption_General_Frame& General(TOptionenDialog& dlg)
     return *dynamic_cast<TOption_General_Frame*>(dlg.Page(opGeneral));
 }
 
+// On the general page, English chosen and made the active language.
+void ChooseEnglish(TOptionenDialog& dlg)
+{
+    dlg.SelectPage(opGeneral);
+    TOption_General_Frame& general = General(dlg);
+    const QList<QListWidgetItem*> english =
+        general.SprachenListBox->findItems(QString::fromStdString(LanguageLetterToName('e')), Qt::MatchExactly);
+    ASSERT_EQ(english.size(), 1) << "the English language file is missing";
+    general.SprachenListBox->setCurrentItem(english[0]);
+    ClickButton(general.SetActiveSpracheButton);
+}
+
 } // namespace
 
 TEST_F(TGuiTest, OptionsSetUndoDepthAndToolbarAndCancelKeepsThem)
@@ -165,13 +177,7 @@ TEST_F(TGuiTest, ALanguageChosenWhereverTheOptionsOpenedRelabelsTheWindow)
     AnswerNextDialog(EditOptions(
         [](TOptionenDialog& dlg) {
             EXPECT_EQ(dlg.CurrentPageId(), opScoreFonts);
-            dlg.SelectPage(opGeneral);
-            TOption_General_Frame& general = General(dlg);
-            const QList<QListWidgetItem*> english =
-                general.SprachenListBox->findItems(QString::fromStdString(LanguageLetterToName('e')), Qt::MatchExactly);
-            ASSERT_EQ(english.size(), 1) << "the English language file is missing";
-            general.SprachenListBox->setCurrentItem(english[0]);
-            ClickButton(general.SetActiveSpracheButton);
+            ChooseEnglish(dlg);
         },
         true));
     Trigger(QStringLiteral("FreierText"));
@@ -207,17 +213,7 @@ TEST_F(TGuiTest, ShippedHelpLineLayoutsFollowTheLanguage)
     ASSERT_NE(german, english);
     ASSERT_EQ(GetSetting(*ProgramSettings, Setting::LanguageLetter), "d");
     EXPECT_EQ(menuNames(), german);
-    AnswerNextDialog(EditOptions(
-        [](TOptionenDialog& dlg) {
-            dlg.SelectPage(opGeneral);
-            TOption_General_Frame& general = General(dlg);
-            const QList<QListWidgetItem*> item =
-                general.SprachenListBox->findItems(QString::fromStdString(LanguageLetterToName('e')), Qt::MatchExactly);
-            ASSERT_EQ(item.size(), 1) << "the English language file is missing";
-            general.SprachenListBox->setCurrentItem(item[0]);
-            ClickButton(general.SetActiveSpracheButton);
-        },
-        true));
+    AnswerNextDialog(EditOptions(ChooseEnglish, true));
     Trigger(QStringLiteral("Optionen"));
     EXPECT_EQ(menuNames(), english);
     RestartProgram();
@@ -242,17 +238,7 @@ TEST_F(TGuiTest, UndoAndRedoSpeakTheLanguageChosenWithASongOpen)
     ASSERT_TRUE(undo->isEnabled()) << "no note placed";
     const QString german = undo->text();
 
-    AnswerNextDialog(EditOptions(
-        [](TOptionenDialog& dlg) {
-            dlg.SelectPage(opGeneral);
-            TOption_General_Frame& general = General(dlg);
-            const QList<QListWidgetItem*> english =
-                general.SprachenListBox->findItems(QString::fromStdString(LanguageLetterToName('e')), Qt::MatchExactly);
-            ASSERT_EQ(english.size(), 1) << "the English language file is missing";
-            general.SprachenListBox->setCurrentItem(english[0]);
-            ClickButton(general.SetActiveSpracheButton);
-        },
-        true));
+    AnswerNextDialog(EditOptions(ChooseEnglish, true));
     Trigger(QStringLiteral("Optionen"));
     constexpr int UndoText = 1101, RedoText = 1102, InsertNotesText = 13312;
     const QString step = QString::fromStdString(" - " + GetLangText(InsertNotesText, ""));
