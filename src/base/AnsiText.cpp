@@ -135,3 +135,11 @@ std::size_t Utf8Length(std::string_view utf8)
             ++n;
     return n;
 }
+
+std::string_view Utf8Prefix(std::string_view utf8, std::size_t characters)
+{
+    std::size_t i = 0;
+    for (std::size_t n = 0; n < characters && i < utf8.size(); ++n)
+        NextCodePoint(utf8, i);
+    return utf8.substr(0, i);
+}

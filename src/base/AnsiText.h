@@ -30,3 +30,7 @@ bool HasNonAsciiChars(std::string_view text);
 
 // Number of characters (code points) of a UTF-8 text.
 std::size_t Utf8Length(std::string_view utf8);
+
+// The first `characters` characters of a UTF-8 text: what Utf8ToAnsi turns
+// into that many bytes (a broken sequence counts as one character there).
+std::string_view Utf8Prefix(std::string_view utf8, std::size_t characters);

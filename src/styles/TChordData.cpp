@@ -31,34 +31,12 @@ void WriteLengthPrefixed(TWriter &writer, std::string_view utf8, int maxLength)
     writer.WriteRaw(ansi.data(), ansi.size());
 }
 
-// The bytes of the UTF-8 character that starts with the byte.
-std::size_t Utf8CharLength(unsigned char lead)
-{
-    if (lead >= 0xF0)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
-
-bool FitsChordNameField(std::string_view utf8) { return Utf8ToAnsi(utf8).size() <= std::size_t(ChordNameMaxLength); }
-
 } // namespace
 
 std::string FittedChordName(std::string_view utf8)
 {
-    if (FitsChordNameField(utf8))
-        return std::string(utf8);
-    std::size_t end = 0;
-    while (end < utf8.size()) {
-        const std::size_t next = std::min(utf8.size(), end + Utf8CharLength(static_cast<unsigned char>(utf8[end])));
-        if (!FitsChordNameField(utf8.substr(0, next)))
-            break;
-        end = next;
-    }
-    return std::string(utf8.substr(0, end));
+    // The file keeps one byte per character (Windows-1252).
+    return std::string(Utf8Prefix(utf8, std::size_t(ChordNameMaxLength)));
 }
 
 TChordData TChordData::CreateFromReader(TReader &reader)

@@ -1,3 +1,4 @@
+#include "base/AnsiText.h"
 #include "base/QorErrors.h"
 #include "base/TextHelpers.h"
 #include "base/TextMarks.h"
@@ -247,6 +248,29 @@ TEST(TextHelpers, ValueMarksAndEllipses)
     };
     for (const auto &d : dots)
         EXPECT_EQ(WithEllipsis(d.Text), d.Caption) << d.Text;
+}
+
+// A prefix counts characters as the file conversion writes bytes: one per
+// character, a broken sequence one too, never cut inside a character.
+TEST(TextHelpers, Utf8PrefixCountsWhatTheFileConversionWrites)
+{
+    const struct {
+        std::string_view Text;
+        std::size_t Characters;
+        std::string_view Prefix;
+    } cases[] = {
+        {"Cmaj7", 3, "Cma"},
+        {"Cmaj7", 9, "Cmaj7"},
+        {"F\xC3\xA4r", 2, "F\xC3\xA4"},           // a two-byte character kept whole
+        {"A\xE2\x82\xAC" "7", 2, "A\xE2\x82\xAC"}, // the euro sign, three bytes
+        {"\xC3G7", 1, "\xC3"},                    // a broken sequence is one character
+        {"", 4, ""},
+    };
+    for (const auto &c : cases) {
+        const std::string_view prefix = Utf8Prefix(c.Text, c.Characters);
+        EXPECT_EQ(prefix, c.Prefix) << c.Text;
+        EXPECT_EQ(Utf8ToAnsi(prefix).size(), std::min(c.Characters, Utf8ToAnsi(c.Text).size())) << c.Text;
+    }
 }
 
 } // namespace text_helpers_test
