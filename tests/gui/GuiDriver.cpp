@@ -538,6 +538,7 @@ void TGuiTest::StartProgram(const QString& argument)
     if (AnswerFirstStartWindow && !QFileInfo::exists(settingsFile))
         Watcher().QueueFirst(AnswerFirstStartWithNext());
     FRun = std::make_unique<TProgramRun>([this] {
+        SystemEngineProblem() = NoDeviceReason;
         auto backend = TLoopbackBackend::CreateDefault();
         FPorts = backend.get();
         return std::make_unique<TMidiEngine>(std::move(backend));

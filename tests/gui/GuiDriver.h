@@ -125,6 +125,9 @@ protected:
     // A start without a settings file shows the first-start window; the
     // rig answers it with Next unless a test answers it itself.
     bool AnswerFirstStartWindow = true;
+    // The next start's engine finds no device to play on, for this reason
+    // (as the system's engine says it); empty: the loopback ports play.
+    std::string NoDeviceReason;
 
     TMV& Window();
     TLoopbackBackend& Ports();
