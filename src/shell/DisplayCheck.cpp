@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string_view>
 
+#ifdef MV_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -50,6 +54,31 @@ bool Answers(const std::string& socketPath)
     return connected;
 }
 
+// What keeps a local X display from taking a window although its socket
+// answers: a screen it does not have (":0.5"), or a refused connection.
+// Qt ends with an abort on either.
+std::string XConnectionProblem(const std::string& display)
+{
+#ifdef MV_HAVE_XCB
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(display.c_str(), &screen);
+    std::string problem;
+    if (xcb_connection_has_error(connection) != 0) {
+        problem = "DISPLAY=\"" + display + "\": no connection";
+    } else {
+        const int screens = xcb_setup_roots_length(xcb_get_setup(connection));
+        if (screen < 0 || screen >= screens)
+            problem = "DISPLAY=\"" + display + "\": screen " + std::to_string(screen) + " ?, " +
+                      std::to_string(screens) + (screens == 1 ? " screen" : " screens");
+    }
+    xcb_disconnect(connection);
+    return problem;
+#else
+    (void)display;
+    return {};
+#endif
+}
+
 } // namespace
 
 std::string MissingDisplayReason()
@@ -65,7 +94,9 @@ std::string MissingDisplayReason()
     if (display.empty())
         return "DISPLAY=\"\"";
     const std::string socketPath = LocalXSocket(display);
-    if (!socketPath.empty() && !Answers(socketPath))
+    if (socketPath.empty())
+        return {};
+    if (!Answers(socketPath))
         return "DISPLAY=\"" + display + "\": " + socketPath + " ?";
-    return {};
+    return XConnectionProblem(display);
 }
