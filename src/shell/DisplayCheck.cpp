@@ -62,17 +62,15 @@ std::string XConnectionProblem(const std::string& display)
 #ifdef MV_HAVE_XCB
     int screen = 0;
     xcb_connection_t* connection = xcb_connect(display.c_str(), &screen);
-    std::string problem;
-    if (xcb_connection_has_error(connection) != 0) {
-        problem = "DISPLAY=\"" + display + "\": no connection";
-    } else {
-        const int screens = xcb_setup_roots_length(xcb_get_setup(connection));
-        if (screen < 0 || screen >= screens)
-            problem = "DISPLAY=\"" + display + "\": screen " + std::to_string(screen) + " ?, " +
-                      std::to_string(screens) + (screens == 1 ? " screen" : " screens");
-    }
+    const int error = xcb_connection_has_error(connection);
     xcb_disconnect(connection);
-    return problem;
+    if (error == 0)
+        return {};
+    // The screen of ":0.5", as Qt would read it.
+    const std::string::size_type dot = display.rfind('.');
+    const std::string asked = dot == std::string::npos || dot < display.rfind(':') ? "0" : display.substr(dot + 1);
+    return "DISPLAY=\"" + display + "\": " +
+           (error == XCB_CONN_CLOSED_INVALID_SCREEN ? "screen " + asked + " ?" : std::string("connection refused"));
 #else
     (void)display;
     return {};

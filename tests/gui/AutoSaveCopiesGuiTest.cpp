@@ -87,7 +87,7 @@ TEST_F(TGuiTest, AnotherRunningProgramsCopyIsNeitherOfferedNorDeletedUntilItEnds
     other.reset(); // ended by a termination: its copy stays for a recovery
     ASSERT_TRUE(QFileInfo::exists(copy));
     QStringList offered;
-    AnswerNextDialog(ReadRows(&offered, PressCancel()));
+    AnswerNextDialog(ReadRows(&offered, PressButton(QStringLiteral("Abbrechen"))));
     RestartProgram();
     ActivateAfterRestart(Window());
     ASSERT_TRUE(WaitFor([&] { return !offered.isEmpty(); }));
@@ -122,7 +122,7 @@ TEST_F(TGuiTest, SigtermWithAHomeThatCannotBeWrittenKeepsTheChangeForTheNextStar
     EXPECT_EQ(QDir(emergency).entryList({QStringLiteral("Temp*.tsn")}, QDir::Files).size(), 1);
 
     QStringList offered;
-    AnswerNextDialog(ReadRows(&offered, PressOk()));
+    AnswerNextDialog(ReadRows(&offered, PressButton(QStringLiteral("OK"))));
     StartProgram();
     ActivateAfterRestart(Window());
     ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));

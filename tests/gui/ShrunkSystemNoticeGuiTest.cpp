@@ -39,8 +39,11 @@ TEST_F(TGuiTest, TheShrunkSystemIsSaidOncePerLayoutNotAtEveryReturnToTheScore)
     SaveSongFile(path.toStdString(), song.Song());
 
     int notices = 0;
-    AnswerNextDialog(CountShrinkNotices(&notices));
-    ASSERT_NE(OpenInScoreView(path), nullptr);
+    OpenWithFileMenu(path, {CountShrinkNotices(&notices)});
+    ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
+    if (!SongWindow()->HasScoreView())
+        Trigger(QStringLiteral("ShowScoreButton"));
+    ASSERT_NE(WaitForWidget<TScorePageView>(QStringLiteral("ScorePageView")), nullptr);
     ASSERT_TRUE(WaitFor([&] { return notices == 1; })) << notices;
     Trigger(QStringLiteral("PlayBttn"));
     for (int round = 0; round < 2; ++round) {
