@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -160,8 +161,6 @@ void TScorePageView::ReloadViewSettings()
 
 void TScorePageView::SetSongAndRestoreTools(TTapeSong *song, int layoutIndex, bool)
 {
-    if (song != FSong)
-        FToldShrunk.clear();
     ForgetLinePointers();
     FSong = song;
     FPrintView.reset();
@@ -199,7 +198,7 @@ void TScorePageView::Bind(int layoutIndex, int shownPage)
     // several staves can be split into a layout per staff.
     if (!FThumbnail)
         FHost.UpdateLayoutMenus(StaffCount(), FLayoutIndex > 0);
-    if (FView->SystemShrunk() && FToldShrunk.insert(FLayoutIndex).second)
+    if (layout && FView->SystemShrunk() && !std::exchange(layout->ShrinkTold, true))
         QTimer::singleShot(0, this, &TScorePageView::TellShrunkSystem);
 }
 

@@ -27,7 +27,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 class QLabel;
@@ -501,7 +500,6 @@ private:
     bool FBitmapValid = false;
     int FLinesDrawn = 0;
     QRect FPlayCursor{-1, 0, 0, 0};
-    std::set<int> FToldShrunk; // layouts of the song the user was told of
     QLabel *FNotice = nullptr;
     // Set by the first press in the view: moves and releases before it
     // (a button held down elsewhere) are not this view's.
