@@ -33,13 +33,14 @@ TBytes DenseNotes(int count, bool drone = false)
     TBytes events;
     events.reserve(std::size_t(count) * 8 + 16);
     if (drone)
-        events = {0x00, 0x91, 30, 100};
+        events = {0x00, 0x90, 30, 100};
     for (int i = 0; i < count; ++i) {
         const uint8_t key = uint8_t(48 + (i * 7) % 24);
-        events = Cat({events, VarLen(i == 0 ? 0 : Step / 2), {0x90, key, 96}, VarLen(Step / 2), {0x80, key, 64}});
+        const uint8_t delta = i == 0 ? 0 : uint8_t(Step / 2);
+        events.insert(events.end(), {delta, 0x90, key, 96, uint8_t(Step / 2), 0x80, key, 64});
     }
     if (drone)
-        events = Cat({events, {0x00, 0x81, 30, 0}});
+        events.insert(events.end(), {0x00, 0x80, 30, 0});
     return events;
 }
 
@@ -156,8 +157,10 @@ TEST(OverfullParts, SaveWritesAPartAnEditFilledInPiecesAndLeavesTheSongAsItIs)
 TEST(OverfullParts, KaraokeFileOfMoreSyllablesThanASongHoldsKeepsWhatItCanAndSaysSo)
 {
     TBytes words = Meta(0, 0x01, Text("@KMIDI KARAOKE FILE"));
-    for (int i = 0; i < 70000; ++i)
-        words = Cat({words, Meta(i == 0 ? 0 : Step, 0x01, Text("la"))});
+    for (int i = 0; i < 70000; ++i) {
+        const TBytes syllable = Meta(i == 0 ? 0 : Step, 0x01, Text("la"));
+        words.insert(words.end(), syllable.begin(), syllable.end());
+    }
     TBytes file = Header(1, 2, Division);
     AddTrack(file, Cat({words, EndOfTrack()}));
     AddTrack(file, Cat({DenseNotes(10), EndOfTrack()}));

@@ -352,8 +352,9 @@ TEST(SMFReader, ValuesTheSongCannotTakeAreNamedInTheLogWithWhatTookTheirPlace)
         TRead r(c.File);
         const std::vector<std::string> said = r.Reader->Replacements();
         EXPECT_EQ(said, c.Said.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Said});
-        if (!c.Said.empty())
+        if (!c.Said.empty()) {
             EXPECT_NE(std::find(r.Log.begin(), r.Log.end(), c.Said), r.Log.end());
+        }
     }
     // A value given again is named once.
     TRead twice(Format0(96, Cat({Meta(0, 0x51, {0, 0, 0}), Meta(96, 0x51, {0, 0, 0}), NoteEvents(0, 0, 60)})));
