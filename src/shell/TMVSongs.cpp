@@ -257,8 +257,13 @@ bool TMV::ImportMidiFile(const std::string& name, const std::string& folder)
         FSongList->SetCurrentSong(FSongWindow->Song());
     auto song = std::make_unique<TTapeSong>(folder + name);
     song->SongFolder = folder;
-    if (!RunMidiImport(*song, folder, name))
+    if (!RunMidiImport(*song, folder, name)) {
+        // What a cancelled or failed read of a large file had filled goes
+        // back to the system, not only to the program's pools.
+        song.reset();
+        TMidiCounterColl::ReleaseFreeNodes();
         return false;
+    }
     song->DetectKuveloSong();
     if (TInstrLib* library = DeviceLibrary())
         RebindTrackInstruments(*song, *library);

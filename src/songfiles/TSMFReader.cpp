@@ -136,7 +136,9 @@ bool TSMFReader::LoadFile(const std::string &path)
 {
     if (!FileExists(path))
         return false;
-    const TBytes bytes = ReadWholeFile(path);
+    // A large file takes a while to come from the disk: the dialog hears its
+    // Cancel during that read as well.
+    const TBytes bytes = ReadWholeFile(path, [this](std::size_t) { StopWhenCancelled(); });
     ReadFromBytes(bytes.data(), bytes.size(), path);
     return true;
 }
@@ -794,6 +796,14 @@ void TSMFReader::FailInChunk(TSMFText text) const { Fail(SMFText(text, {ChunkNam
 void TSMFReader::Note(const std::string &text)
 {
     FNotes.push_back(text);
+    Log(text);
+}
+
+void TSMFReader::TellReplaced(const std::string &text)
+{
+    if (std::find(FReplacements.begin(), FReplacements.end(), text) != FReplacements.end())
+        return;
+    FReplacements.push_back(text);
     Log(text);
 }
 

@@ -58,7 +58,8 @@ struct TSMFReadHooks {
     std::function<void(int percent)> Progress;               // 0..100
     std::function<void(const std::string &line)> Log;        // a new log line
     std::function<void(const std::string &line)> ReplaceLog; // replaces the newest line
-    // Asked after each chunk, style sub-chunk and progress report: true
+    // Asked after each step of the file's read, each chunk, style sub-chunk
+    // and progress report: true
     // ends the read with TSMFReadCancelled (the song is to be discarded).
     // The dialog takes the moment to show what came and to hear its Cancel.
     std::function<bool()> Cancelled;
@@ -96,6 +97,10 @@ public:
     int LeftOutChunks() const { return FLeftOutChunks; }
     std::size_t LeftOutEvents() const { return FDroppedEvents; }
     bool Truncated() const { return FTruncated; }
+    // What the file gave that the song could not take as it stood and what
+    // took its place (a tempo of 0, a meter the meter list cannot hold, a
+    // header's wrong track count), each once; they are in the log too.
+    const std::vector<std::string> &Replacements() const { return FReplacements; }
     int Format() const { return FFormat; }
     int Division() const { return FDivision; }
     int32_t SongResolution() const { return FResolution; }
@@ -200,6 +205,10 @@ private:
     // text in its own frame.
     [[noreturn, gnu::cold, gnu::noinline]] void FailInChunk(TSMFText text) const;
     void Note(const std::string &text);
+    void TellReplaced(const std::string &text);
+    // A part of more events than a song file holds becomes several; a song
+    // list of more keeps what the file holds.
+    void FitSongFileCounts();
     void Log(const std::string &line);
     void UpdateProgress();
     void StopWhenCancelled() const;
@@ -219,6 +228,7 @@ private:
     bool FChunkCut = false; // the chunk's length ran past the end of the file
     bool FTruncated = false;
     std::vector<std::string> FNotes;
+    std::vector<std::string> FReplacements;
 
     // Header values: format, division, the song resolution and the tick
     // scale as the fraction FTickNum / FTickDen.
