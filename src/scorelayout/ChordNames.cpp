@@ -3,9 +3,9 @@
 #include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
 #include "base/SettingIds.h"
+#include "scorelayout/ChordNameMarks.h"
 
 #include <algorithm>
-#include <cctype>
 
 const char *const NoteNames13[13] = {"C ", "Db", "D ", "Eb", "E ", "F ", "F#", "Gb", "G ", "Ab", "A ", "Bb", "H "};
 const char *const NoteNameBInternational = "B";
@@ -438,7 +438,7 @@ TChordRefusal ChordNameRefusal(const std::string &text, bool german)
 {
     ChordRecord record;
     std::string work = text;
-    if (ParseChordName(record, work, german))
+    if (IsNoChordMark(text) || ParseChordName(record, work, german))
         return TChordRefusal::None;
     std::string s = text;
     std::erase_if(s, [](char c) { return c == ' ' || c == '.' || c == '_'; });
