@@ -1,5 +1,5 @@
 #pragma once
-// Chord-row texts beyond the chord grammar: the no-chord marks a lead sheet
+// Chord-row texts beyond the chord grammar (defined with ChordNames): the no-chord marks a lead sheet
 // writes, and B natural named as the chord naming chooses.
 
 #include <string>

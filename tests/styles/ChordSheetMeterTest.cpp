@@ -93,9 +93,11 @@ TEST(ChordSheetMeter, ABarsChordsStandInTheirOrderOnTheNewBarsBeats)
         const TBandBar bar = Bar(c.Slots);
         EXPECT_EQ(ChordSlotBeats(bar, c.Beats), c.Expected);
         // An edit on a beat reaches the chord shown there.
-        for (int s = 0; s < ChordSlotsPerBar; ++s)
-            if (c.Expected[std::size_t(s)] >= 0)
+        for (int s = 0; s < ChordSlotsPerBar; ++s) {
+            if (c.Expected[std::size_t(s)] >= 0) {
                 EXPECT_EQ(ChordSlotOfBeat(bar, c.Beats, c.Expected[std::size_t(s)]), s);
+            }
+        }
     }
     // A beat no chord stands on is its own slot, and that slot is empty.
     const TBandBar bar = Bar({"", "", "F", "G"});

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -871,8 +872,9 @@ TEST(ShippedBandStylesTest, AfterARestTheBandStartsTheNextChordOnItsRoot)
                     if (!first && n.Start >= chordTick && n.Start < chordTick + quarter / 2)
                         first = &n;
                 }
-                if (first && instrument.GeneratorType == gtBass)
+                if (first && instrument.GeneratorType == gtBass) {
                     EXPECT_EQ(first->Key % 12, 0) << instrument.Name << " starts C on " << first->Key;
+                }
             }
         }
     }
@@ -901,16 +903,29 @@ TEST(ShippedBandStylesTest, EveryInstrumentPlaysTheSeventhThePianoPlays)
                                                 {"F", "", "", ""},
                                                 {"C9", "", "F", ""},
                                                 {"C13", "", "", ""}});
+        // Each of these chords from its start to a little before the next
+        // one, where a part may anticipate that.
+        struct TSpan {
+            int32_t From, To;
+            std::string Chord;
+        };
+        std::vector<TSpan> spans;
+        const TStrCounterColl &list = *song->ChordList;
+        for (int c = 0; c < list.Count(); ++c)
+            if (roots.count(list.Items(c)->Text))
+                spans.push_back({list.Items(c)->Tick,
+                                 c + 1 < list.Count() ? list.Items(c + 1)->Tick - song->ppQTickerRes / 2 : INT32_MAX,
+                                 list.Items(c)->Text});
+        ASSERT_EQ(spans.size(), 6u);
         for (int i = 0; i < style.Instruments.Count(); ++i) {
             if (!Tonal(*style.Instruments[i]))
                 continue;
             std::string wrong;
-            for (const TSongNote &n : TrackNotes(*song->Track(i + 2))) {
-                const std::string chord = ChordAt(*song, n.Start);
-                const auto root = roots.find(chord);
-                if (root != roots.end() && (n.Key - root->second + 12) % 12 == MajorSeventh)
-                    wrong += " " + std::to_string(n.Key) + " over " + chord + "@" + std::to_string(n.Start);
-            }
+            for (const TSongNote &n : TrackNotes(*song->Track(i + 2)))
+                for (const TSpan &span : spans)
+                    if (n.Start >= span.From && n.Start < span.To &&
+                        (n.Key - roots.at(span.Chord) + 12) % 12 == MajorSeventh)
+                        wrong += " " + std::to_string(n.Key) + " over " + span.Chord + "@" + std::to_string(n.Start);
             EXPECT_TRUE(wrong.empty()) << style.Instruments[i]->Name << ":" << wrong;
         }
     }
