@@ -967,8 +967,9 @@ TEST(BandGeneratorRulesTest, ASlashChordsBassIsPlayedOnEveryBeat)
 }
 
 // The chords of a six-eight sheet stand on its dotted beats, those of a
-// two-four sheet on its two quarters; a slot past the bar's end is left out
-// rather than sounding on the next bar's downbeat.
+// two-four sheet on its two quarters; a chord of a slot past the bar's end
+// moves onto the bar's last beat rather than sounding on the next bar's
+// downbeat.
 TEST(BandGeneratorRulesTest, SheetChordsStandOnTheBeatsOfTheMeter)
 {
     struct TCase {
@@ -979,7 +980,8 @@ TEST(BandGeneratorRulesTest, SheetChordsStandOnTheBeatsOfTheMeter)
     const TCase cases[] = {
         {24, 6, 8, {"C", "G", "", ""}, {"0:C", "144:G"}},
         {2, 2, 4, {"C", "G", "", ""}, {"0:C", "96:G"}},
-        {2, 2, 4, {"C", "", "G", ""}, {"0:C"}},
+        {2, 2, 4, {"C", "", "G", ""}, {"0:C", "96:G"}},
+        {2, 2, 4, {"C", "D", "G", ""}, {"0:C", "96:D"}},
         {3, 3, 4, {"C", "", "G", ""}, {"0:C", "192:G"}},
     };
     for (const TCase &c : cases) {

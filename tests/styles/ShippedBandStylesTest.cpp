@@ -916,7 +916,7 @@ TEST(ShippedBandStylesTest, EveryInstrumentPlaysTheSeventhThePianoPlays)
                 spans.push_back({list.Items(c)->Tick,
                                  c + 1 < list.Count() ? list.Items(c + 1)->Tick - song->ppQTickerRes / 2 : INT32_MAX,
                                  list.Items(c)->Text});
-        ASSERT_EQ(spans.size(), 6u);
+        ASSERT_EQ(spans.size(), 5u);
         for (int i = 0; i < style.Instruments.Count(); ++i) {
             if (!Tonal(*style.Instruments[i]))
                 continue;
