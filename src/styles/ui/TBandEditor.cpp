@@ -124,11 +124,13 @@ std::unique_ptr<TScoreEditor> TBandEditor::MakeSheetView(const TPrintPageSetup &
             return -1;
         // The score marks chords by their quarter in the bar.
         const int32_t quarter = TickerResolution().Quarter;
-        const int32_t step = ChordSlotStepAt(*FSong->TaktArtList, FSong->TaktArtList->BarToTick(bar), quarter);
+        const TTaktArtListe &meters = *FSong->TaktArtList;
+        const int32_t step = ChordSlotStepAt(meters, meters.BarToTick(bar), quarter);
+        const TSlotBeats placed = ChordSlotBeats(*b, ChordBeatsOfBar(meters, bar, quarter));
         int beats = 0;
         for (int s = 1; s <= ChordSlotsPerBar; ++s)
-            if (!b->Slots[std::size_t(s - 1)].ChordName.empty() && b->SlotHasAllInstruments(s))
-                beats |= 1 << ((s - 1) * step / quarter);
+            if (placed[std::size_t(s - 1)] >= 0 && b->SlotHasAllInstruments(s))
+                beats |= 1 << (placed[std::size_t(s - 1)] * step / quarter);
         return beats;
     });
     view->SetLayout(FSong, layout, 0);
