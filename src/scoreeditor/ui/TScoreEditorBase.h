@@ -271,6 +271,11 @@ public:
     // insertHit a staff without a part in the bar gets one, whose records
     // join the step of what the press places (JoinMadePart).
     int LocateStaffAt(int32_t x, int32_t y, bool selecting, bool insertHit, int hitMode, TPageLineObject *line);
+    // Between the staves of a line, where no staff is located: the line,
+    // its staff nearest the point and the bar under x become current, so a
+    // symbol or text drawn there can be searched (SelectAt).  False
+    // outside every line's bars.
+    bool LocateLineAt(int32_t x, int32_t y);
     // The views hand every step up through here: a part made for the
     // placement goes into the same step.
     void JoinMadePart(TUndoBasisObject &step);

@@ -31,6 +31,7 @@
 #include <QCursor>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 
@@ -316,6 +317,34 @@ bool TScoreEditorBase::SearchLine(TPageLineObject &line, int lineIndex, int32_t 
         TPart *part = PartOf(*staff, *bar, partIndex);
         if ((FSubSelectMode = HitTestStaffAt(line, lineIndex, *bar, *staff, part, x, y)) != ssm_None)
             return true;
+    }
+    return false;
+}
+
+bool TScoreEditorBase::LocateLineAt(int32_t x, int32_t y)
+{
+    const TPageObject *page = FLayout ? FLayout->CurrentPage : nullptr;
+    if (!page || !page->HasLines())
+        return false;
+    for (const auto &line : *page->Lines) {
+        if (y < line->Top || y > line->Bottom)
+            continue;
+        TBarInfoObject *bar = BarAtPageX(*line, x);
+        TPageLineTrackObject *nearest = nullptr;
+        int64_t best = std::numeric_limits<int64_t>::max();
+        for (const auto &staff : line->Staves) {
+            const int64_t away = y < staff->StaffTop      ? int64_t(staff->StaffTop) - y
+                                 : y > staff->StaffBottom ? int64_t(y) - staff->StaffBottom
+                                                          : 0;
+            if (staff->Visible && away < best) {
+                best = away;
+                nearest = staff.get();
+            }
+        }
+        if (!bar || !nearest)
+            return false;
+        SetCurrent(line.get(), nearest, bar);
+        return true;
     }
     return false;
 }

@@ -766,6 +766,9 @@ void TScorePageView::TakeScrollFromBars()
     const int32_t x = FHBar->value(), y = FVBar->value();
     if (x == FScrollX && y == FScrollY)
         return;
+    // The bar cursor framed a bar where the page was: it goes with the
+    // picture, and the pointer's next move frames the bar now under it.
+    HideBarCursor(false);
     FScrollX = x;
     FScrollY = y;
     InvalidateBitmap();

@@ -446,6 +446,8 @@ private:
     bool FreeObjectDown(Qt::KeyboardModifiers shift, QPoint pixel);
     bool FreeObjectUp(Qt::KeyboardModifiers shift, QPoint pixel);
     TFreeDrawMainObject *FreeObjectAt(QPoint at) const;
+    // A page object under the point where no staff is (LocateStaffAt).
+    bool FreeObjectOffStaves(QPoint at);
     // 0 none, else the resize handle (1-8) or FreeObjectMove.
     uint8_t FFreeDrag = 0;
     // The rubber band of a box or text box being drawn out (page units).

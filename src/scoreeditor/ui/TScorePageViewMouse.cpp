@@ -131,7 +131,8 @@ bool TScorePageView::DoubleClickOpened(Qt::KeyboardModifiers shift, QPoint pixel
 void TScorePageView::SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool doubleClick)
 {
     SetPressPoint(at.x(), at.y());
-    const bool located = EditLayer() != PageObjectLayer && LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) == 1;
+    const bool staves = EditLayer() != PageObjectLayer;
+    const bool located = staves && LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) == 1;
     // MIDI thru plays the instrument of the staff clicked, as it is there.
     if (located && CurLine() && CurBar() && NoteSizeZoom() > 0)
         SelectThruInstrument(
@@ -139,11 +140,19 @@ void TScorePageView::SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool
     // A handle of a mark wins over whatever lies beneath it.
     if (GrabHandleAt(at.x(), at.y()) != ssm_None)
         return;
-    if (!located) {
+    // Between the staves no staff is located, yet a symbol drawn there (a
+    // dynamic under its staff) is pressed where it is drawn.
+    if (!located && !(staves && LocateLineAt(at.x(), at.y()))) {
         PressOnEmptyPaper();
         return;
     }
     const TSubSelectMode hit = SelectAt(at.x(), at.y(), shift, ssm_None);
+    if (!located && (hit == ssm_Bars || hit == ssm_SystemBars)) {
+        // Nothing drawn there: paper between the staves, no bar current.
+        SetCurrent(nullptr, nullptr, nullptr);
+        PressOnEmptyPaper();
+        return;
+    }
     if (hit == ssm_Bars || hit == ssm_SystemBars) {
         ClickBar(at.x(), shift.testFlag(Qt::ShiftModifier), doubleClick);
         // A click on a bar takes the song position there.

@@ -265,3 +265,49 @@ TEST(PageViewMouse, ClicksThatMoveNothingMakeNoStepAndLeaveTheSongUnmodified)
 }
 
 } // namespace page_view_mouse_test
+
+namespace page_view_mouse_test {
+
+// A forte placed lower and lower under the first line's last staff: in
+// the room between the staves, where no staff is located, and further
+// down, where the click locates the second line.  Wherever it is drawn a
+// click on it marks it; a click beside it marks nothing.
+TEST(PageViewMouse, ASymbolDrawnUnderAStaffIsPressedWhereItIsDrawn)
+{
+    constexpr uint8_t Forte = 142;
+    std::set<bool> locatedBelow;
+    for (int32_t yPos : {140, 180, 220, 260}) {
+        SCOPED_TRACE(yPos);
+        THitRig rig([yPos](TSongBuilder &b) { b.PartSymbol(b.BarTick(2) + b.Quarter(), Forte, yPos); }, 24);
+        TScorePageView &v = rig.View;
+        v.SetWorkMode(swm_SelectMode);
+        ASSERT_GE(rig.Page().Lines->Count(), 2);
+        TPageLineObject &line = rig.Line(0);
+        TPageLineTrackObject &staff = *line.Staves[1];
+        TBarInfoObject &bar = *line.BarInfos->Items(1);
+        TPart *part = rig.Song().Track(staff.Track)->PartAtBar(bar.BarNumber);
+        const double zoom = v.NoteSizeZoom();
+        const int32_t left = line.Left + int32_t(bar.BarRect.Left * zoom);
+        const int32_t right = line.Left + int32_t(bar.BarRect.Right * zoom);
+        std::optional<QPoint> drawn;
+        for (int32_t y = staff.StaffBottom; y < rig.Line(1).Top + 400 && !drawn; y += 2)
+            for (int32_t x = left; x < right && !drawn; x += 2)
+                if (v.HitTestStaffAt(line, 0, bar, staff, part, x, y) == ssm_Symbol)
+                    drawn = QPoint(x, y);
+        ASSERT_TRUE(drawn);
+        locatedBelow.insert(v.LocateStaffAt(drawn->x(), drawn->y(), true, false, 0, nullptr) == 1);
+        const QPoint px = PixelOn(rig, TSpot{&line, &staff, &bar, *drawn}, ssm_Symbol);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, px);
+        EXPECT_EQ(v.ScreenSubSelectMode(), ssm_Symbol);
+        EXPECT_EQ(v.MarkedObjects().CollectObjectsOfKind(mkSymbol).size(), 1u);
+        // Beside it, in the last bar of the line at the same height.
+        const TBarInfoObject &last = *line.BarInfos->Last();
+        const QPoint beside = PixelOf(v, {line.Left + int32_t((last.BarRect.Left + last.BarRect.Right) / 2 * zoom),
+                                         drawn->y()});
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, beside);
+        EXPECT_FALSE(v.MarkedObjects().HasMarks());
+    }
+    EXPECT_EQ(locatedBelow.size(), 2u) << "both rooms met: between the staves and the next line's";
+}
+
+} // namespace page_view_mouse_test
