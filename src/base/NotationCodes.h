@@ -33,10 +33,10 @@ constexpr bool ClefKindHasSecondStaff(int kind)
 // Note-head type of a note (0 = the head of its value).
 enum THeadType : int {
     ht_Normal = 0,
-    ht_Diamond = 1,
-    ht_Cross = 2,
-    ht_Slash = 3,
-    ht_Triangle = 4,
+    ht_Cross = 1,
+    ht_Diamond = 2,
+    ht_Triangle = 3,
+    ht_Struck = 4, // a black head struck through
     ht_CircledCross = 5,
     ht_OpenDiamond = 6,
     ht_Harmonic = 7,

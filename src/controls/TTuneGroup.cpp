@@ -86,14 +86,14 @@ THeadGlyph HeadGlyphOf(int headType)
     switch (headType) {
     case ht_Cross: return {Glyph::CrossHead, 2};
     case ht_Diamond: return {Glyph::DiamondHead, 2};
-    case ht_Triangle: return {Glyph::TriangleHead, 2};
+    case ht_Struck: return {Glyph::StruckHead, 2};
     case ht_Square: return {Glyph::SquareHead, 2};
     case ht_OpenTriangle: return {Glyph::TriangleHeadOpen, 2};
     case ht_OpenSlash: return {Glyph::SlashHeadOpen, 2};
     case ht_Round: return {Glyph::RoundHead, 2};
     case ht_OpenCross: return {Glyph::CrossHeadOpen, 2};
     case ht_LargeCross: return {Glyph::CrossHeadLarge, 2};
-    case ht_Slash: return {Glyph::SlashHead, 3};
+    case ht_Triangle: return {Glyph::TriangleHead, 3};
     case ht_CircledCross: return {Glyph::CircledCrossHead, 3};
     case ht_OpenDiamond: return {Glyph::DiamondHeadOpen, 3};
     case ht_Harmonic: return {Glyph::HarmonicHead, 3};

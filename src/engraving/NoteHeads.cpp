@@ -95,7 +95,7 @@ void ApplyAccordionRows(const TGlyphContext& g, THeadClass cls, int headType, bo
                         int& rowMark)
 {
     const auto& codes = g.NoteGlyphCodes;
-    const int markFor = headType == ht_Cross ? codes[ngRowMarkThird] : codes[ngRowMarkOther];
+    const int markFor = headType == ht_Diamond ? codes[ngRowMarkThird] : codes[ngRowMarkOther];
     if (cls == hcBlack) {
         if (rowMarkMode && headType != ht_OpenCross && headType != ht_OpenDiamond) {
             glyph = Glyph::BlackHead;
@@ -112,9 +112,9 @@ void ApplyAccordionRows(const TGlyphContext& g, THeadClass cls, int headType, bo
         rowMark = markFor;
         return;
     }
-    if (glyph == Glyph::CrossHead)
+    if (glyph == Glyph::DiamondHead)
         glyph = codes[whole ? ngWholeThirdRow : ngHalfThirdRow];
-    else if (glyph == Glyph::DiamondHead)
+    else if (glyph == Glyph::CrossHead)
         glyph = codes[whole ? ngWholeFourthRow : ngHalfFourthRow];
     else if (glyph == Glyph::DiamondHeadOpen)
         glyph = Glyph::CircledCrossHead;
@@ -283,7 +283,7 @@ int HeadTypeGlyph(int headType, THeadClass headClass, bool keepValueForNoHead)
     case ht_Cross: return Glyph::CrossHead;
     case ht_Diamond: return Glyph::DiamondHead;
     case ht_Triangle: return Glyph::TriangleHead;
-    case ht_Slash: return Glyph::SlashHead;
+    case ht_Struck: return Glyph::StruckHead;
     case ht_CircledCross: return Glyph::CircledCrossHead;
     case ht_OpenDiamond: return Glyph::DiamondHeadOpen;
     case ht_Harmonic: return headClass == hcBlack ? Glyph::HarmonicHead : Glyph::HarmonicHeadOpen;
@@ -422,7 +422,7 @@ void DrawNoteHead(TQOR_Canvas& c, const TGlyphContext& g, int x, int staffY, int
     const int column = cls == hcWhole ? x - NoteHeadsT(4 * zoom) : x;
 
     int glyph = HeadTypeGlyph(item.HeadType, cls, item.ShiftCode == 2);
-    int rowMark = Glyph::CrossHead;
+    int rowMark = Glyph::DiamondHead;
     if (keyType == AccordionKeyType)
         ApplyAccordionRows(g, cls, item.HeadType, rowMarkMode, glyph, rowMark);
     THeadPlace place = SidewaysPlace(g, column, zoom, stemUp, keyType, cls, item, chordShift);

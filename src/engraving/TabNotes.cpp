@@ -43,7 +43,7 @@ struct TTabPen {
     void DrawTabRing(int x) const
     {
         GlyphSetup(C, G.MainFont, false, Colour, false, TA_BASELINE);
-        C.TextOut(x, Baseline - Z(8), GlyphText(Glyph::CrossHead));
+        C.TextOut(x, Baseline - Z(8), GlyphText(Glyph::DiamondHead));
     }
 
     // A fret of one or two digits whose anchor lies offset left of x;
@@ -54,7 +54,7 @@ struct TTabPen {
             TabFont();
         const int tens = value / 10;
         int extent = offset;
-        if (tens >= 1 && HeadType != ht_Cross && HeadType != ht_Harmonic && HeadType != ht_NoHead) {
+        if (tens >= 1 && HeadType != ht_Diamond && HeadType != ht_Harmonic && HeadType != ht_NoHead) {
             const int a = X - offset;
             C.TextOut(a - Z(tens == 1 ? 12 : 13), Baseline, QString::number(tens % 10));
             extent = offset + TabNotesR(12 * Zoom);
@@ -64,10 +64,10 @@ struct TTabPen {
         const int a = X - offset;
         if (HeadType == ht_NoHead)
             return extent;
-        if (HeadType == ht_Cross || HeadType == ht_Harmonic) {
+        if (HeadType == ht_Diamond || HeadType == ht_Harmonic) {
             GlyphSetup(C, G.MainFont, false, Colour, false, TA_BASELINE);
             C.TextOut(a - Z(2), Baseline - Z(8),
-                      GlyphText(HeadType == ht_Cross ? Glyph::CrossHead : Glyph::HarmonicHead));
+                      GlyphText(HeadType == ht_Diamond ? Glyph::DiamondHead : Glyph::HarmonicHead));
         } else {
             C.TextOut(a + Z(4), Baseline, QString::number(value % 10));
         }

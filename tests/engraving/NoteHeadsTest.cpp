@@ -78,7 +78,7 @@ TEST(NoteHeads, HeadTypes)
     EXPECT_EQ(Head(n), (GlyphLog{Glyph1(X + 26, HeadY(34), Glyph::BlackHead),
                                  Glyph1(X - 28, HeadY(34) + 18, Glyph::Sharp)}));
     TNoteHeadItem cross = Note(34);
-    cross.HeadType = 2;
+    cross.HeadType = 1;
     EXPECT_EQ(Head(cross), (GlyphLog{Glyph1(X, HeadY(34) - 7, Glyph::CrossHead)}));
     TNoteHeadItem harmonic = Note(34);
     harmonic.HeadType = 7;
@@ -139,11 +139,11 @@ TEST(NoteHeads, AccordionRowHeadsAndMarks)
     THead acc;
     acc.KeyType = 12;
     TNoteHeadItem sharp = Note(33, 1);
-    EXPECT_EQ(Head(sharp, acc)[1], Glyph1(X - 32, HeadY(33) - 8, Glyph::CrossHead));
+    EXPECT_EQ(Head(sharp, acc)[1], Glyph1(X - 32, HeadY(33) - 8, Glyph::DiamondHead));
     sharp.Accidental = 4;
-    EXPECT_EQ(Head(sharp, acc)[1], Glyph1(X - 52, HeadY(33) - 8, Glyph::CrossHead));
+    EXPECT_EQ(Head(sharp, acc)[1], Glyph1(X - 52, HeadY(33) - 8, Glyph::DiamondHead));
     sharp.Accidental = 7;
-    EXPECT_EQ(Head(sharp, acc)[1], Glyph1(X - 72, HeadY(33) - 8, Glyph::CrossHead));
+    EXPECT_EQ(Head(sharp, acc)[1], Glyph1(X - 72, HeadY(33) - 8, Glyph::DiamondHead));
     sharp.Accidental = 2; // flats stay
     EXPECT_EQ(Head(sharp, acc)[1], Glyph1(X - 27, HeadY(33) + 5, Glyph::Flat));
 

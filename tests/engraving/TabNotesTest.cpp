@@ -44,11 +44,11 @@ TEST(TabNotes, FretNumbers)
     EXPECT_EQ(twelve.Ext.Left, -3 + 12);
     EXPECT_EQ(Fret(1).Ext.Right, 24);
     TFret none = Fret(-1);
-    EXPECT_EQ(none.Calls, (GlyphLog{Glyph1(X + 4, Baseline - 8, Glyph::CrossHead)}));
+    EXPECT_EQ(none.Calls, (GlyphLog{Glyph1(X + 4, Baseline - 8, Glyph::DiamondHead)}));
     EXPECT_EQ(none.Ext.Right, 26);
     EXPECT_EQ(none.Ext.Left, 0);
     // head types 2 and 7 in place of the units digit, 11 nothing
-    EXPECT_EQ(Fret(5, 8, 2).Calls, (GlyphLog{Glyph1(X + 1, Baseline - 8, Glyph::CrossHead)}));
+    EXPECT_EQ(Fret(5, 8, 2).Calls, (GlyphLog{Glyph1(X + 1, Baseline - 8, Glyph::DiamondHead)}));
     EXPECT_EQ(Fret(5, 8, 7).Calls, (GlyphLog{Glyph1(X + 1, Baseline - 8, Glyph::HarmonicHead)}));
     EXPECT_TRUE(Fret(5, 6, 11).Calls.empty());
     // dots
@@ -65,7 +65,7 @@ TEST(TabNotes, SlidesAndOrnaments)
                                      Text(X + 7, Baseline, "7")}));
     EXPECT_EQ(slide.Ext.Left, 24 + 5);
     // from an open ring
-    EXPECT_EQ(Fret(7, 8, 0, 9, -1).Calls[0], Glyph1(X - 30, Baseline - 8, Glyph::CrossHead));
+    EXPECT_EQ(Fret(7, 8, 0, 9, -1).Calls[0], Glyph1(X - 30, Baseline - 8, Glyph::DiamondHead));
     // an ornament before a wide fret and after a dotted one
     EXPECT_EQ(Fret(12, 8, 0, 1).Calls.back(), Glyph1(X - 42, Baseline + 6, NoteGlyph::ScoopUp));
     EXPECT_EQ(Fret(7, 6, 0, 3).Calls.back(), Glyph1(X + 42, Baseline + 6, NoteGlyph::Doit));

@@ -465,19 +465,51 @@ TEST(ImportedScoreReading, ACreditWithoutANameIsNotPrinted)
 }
 
 // The tambourine's head (head type 4 of the General MIDI drum map, shared
-// with the side stick) is the triangle head, the head the palette's
-// triangle button places: neither a plain head nor a rhythm slash.
-TEST(ImportedScoreReading, TambourineHeadIsTheTriangleHead)
+// with the side stick) is a drum's head: a black head struck through, its
+// middle row inked across most of its width, where a rhythm slash, a
+// slanted bar, inks a short run of it.
+TEST(ImportedScoreReading, TambourineHeadIsNoRhythmSlash)
 {
     EnsureAppAndFonts();
+    const auto middleRowShare = [](int glyph) {
+        QImage image(200, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            QFont font(QStringLiteral("ZE6"));
+            font.setPixelSize(160);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(40, 120, GlyphText(glyph));
+        }
+        int top = image.height(), bottom = -1, left = image.width(), right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        if (bottom < 0)
+            return 0.0;
+        const int middle = (top + bottom) / 2;
+        int inked = 0;
+        for (int x = left; x <= right; ++x)
+            inked += qGray(image.pixel(x, middle)) < 128;
+        return double(inked) / double(right - left + 1);
+    };
+    EXPECT_GT(middleRowShare(Glyph::StruckHead), 0.7);
+    EXPECT_GT(middleRowShare(Glyph::BlackHead), 0.7);
+    EXPECT_LT(middleRowShare(Glyph::SlashHeadOpen), 0.5) << "the measure tells a slash";
+
+    // A tambourine note on a drum staff draws that head.
     TChunk drums;
     drums.Name("Drums");
     for (uint32_t i = 0; i < 4; ++i)
         drums.Note(DrumChannel, i * Quarter, 54, Quarter);
     TImportedScore score(Format1({Conductor(), drums}));
-    const std::vector<std::string> texts = Texts(score.Page());
-    EXPECT_TRUE(Drew(texts, GlyphString(Glyph::TriangleHead)));
-    EXPECT_FALSE(Drew(texts, GlyphString(Glyph::SlashHead)));
+    EXPECT_TRUE(Drew(Texts(score.Page()), GlyphString(Glyph::StruckHead)));
 }
 
 } // namespace imported_score_test
