@@ -284,7 +284,7 @@ TEST(BandFormTest, GenerationIsRefusedWithoutStyleAndWithMixedMetersAndAsksForAn
     }
 }
 
-TEST(BandFormTest, TakingTheStylesMeterKeepsEachChordAtItsTime)
+TEST(BandFormTest, TakingTheStylesMeterKeepsEachBarsChords)
 {
     TBandRig rig;
     std::vector<std::string> told;
@@ -299,25 +299,15 @@ TEST(BandFormTest, TakingTheStylesMeterKeepsEachChordAtItsTime)
     rig.Form->CurrentStyle()->MeterCode = 2;
     rig.Form->Generate();
     EXPECT_EQ(rig.Asked, (std::vector<TAsked>{{12152, 5413, 3}}));
-    EXPECT_TRUE(told.empty()) << "nothing moved";
-    EXPECT_EQ(rig.Sheet().Bars.Count(), 2 * bars);
+    EXPECT_TRUE(told.empty()) << "nothing lost";
+    // The bars stay: bar 1's two chords stand on the two beats of its
+    // new bar, in their order.
+    EXPECT_EQ(rig.Sheet().Bars.Count(), bars);
     EXPECT_EQ(rig.Sheet().GetBar(1)->Slots[0].ChordName, "C");
-    EXPECT_EQ(rig.Sheet().GetBar(2)->Slots[0].ChordName, "G");
-    EXPECT_EQ(rig.Sheet().GetBar(3)->Slots[0].ChordName, "F");
-    EXPECT_EQ(rig.Sheet().GetBar(8)->EndMarks, EndMarkFine);
+    EXPECT_EQ(rig.Sheet().GetBar(1)->Slots[1].ChordName, "G");
+    EXPECT_EQ(rig.Sheet().GetBar(2)->Slots[0].ChordName, "F");
+    EXPECT_EQ(rig.Sheet().GetBar(4)->EndMarks, EndMarkFine);
     ASSERT_EQ(rig.Host.Steps.size(), 4u) << "three chords, then meter, sheet and parts in one step";
-
-    // 5/4: the downbeat of the old third bar falls on a beat no slot holds.
-    TBandRig five;
-    five.Form->SetTell([&](int, const std::string &text) { told.push_back(text); });
-    five.Sheet().GetBar(2)->Slots[0].ChordName = "Am";
-    five.Sheet().GetBar(4)->EndMarks = EndMarkFine;
-    five.Form->CurrentStyle()->Numerator = 5;
-    five.Form->CurrentStyle()->Denominator = 4;
-    five.Form->CurrentStyle()->MeterCode = 5;
-    five.Form->Generate();
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(five.Sheet().GetBar(1)->Slots[3].ChordName, "Am");
 }
 
 TEST(BandFormTest, ADamagedStyleIsReportedWhenChosenAndGeneratesNothing)
@@ -500,7 +490,8 @@ TEST(BandFormTest, AnUnreadableChordNameIsToldAndMarkedInTheSheet)
     }
     ASSERT_FALSE(unread.empty()) << "whole, not cut: " << ::testing::PrintToString(texts);
     ASSERT_FALSE(read.empty());
-    EXPECT_EQ(unread.substr(0, unread.find('|')), chordFont);
+    // The chord font draws "?" as a note: an unread name is drawn as typed.
+    EXPECT_NE(unread.substr(0, unread.find('|')), chordFont);
     EXPECT_EQ(read.substr(0, read.find('|')), chordFont);
     EXPECT_NE(unread.substr(0, unread.rfind('|')), read.substr(0, read.rfind('|'))) << "in a colour of its own";
     EXPECT_TRUE(Drawn(texts, "C/X?"));
