@@ -168,6 +168,12 @@ private:
                              uint8_t velocity);
     // A channel message other than a note event, the options permitting.
     void AddChannelMessage(TPart &part, uint8_t kind, uint8_t data1, uint8_t data2);
+    // Before a note of no length at the current tick: the key's earlier
+    // note, still sounding, ends a tick before it.
+    void EndNoteStruckAgain(TNoteCounterColl &notes, uint8_t key);
+    // A second strike of the key at the current tick, whose entry strikes it
+    // last: the note takes this strike's velocity and sounds on.
+    void StrikeAgainAtTick(TNoteCounterColl &notes, TMidiCounter &entry, uint8_t key, uint8_t velocity);
     // Whether the entry's last message of the key ends a note that started
     // one tick before it.
     bool EndsOneTickNote(TNoteCounterColl &notes, TMidiCounter &entry, uint8_t key) const;
@@ -274,6 +280,9 @@ private:
     // Per track and key: the tick a note-on was put at, a tick after the
     // file's, until its note-off comes (-1 none).
     std::vector<std::array<int32_t, 128>> FDelayedOns;
+    // Per track and key: the tick a note-off was put at, a tick after its
+    // note-on that it shared a tick with in the file (-1 none).
+    std::vector<std::array<int32_t, 128>> FSilentNoteOffs;
     // Per target track: the note-offs (song tick, key) put a tick before the
     // strike of their key that they shared a tick with in the file.
     std::vector<std::vector<std::pair<int32_t, uint8_t>>> FEarlyNoteOffs;

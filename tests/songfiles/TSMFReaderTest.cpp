@@ -1095,6 +1095,52 @@ TEST(SMFReader, OneTickNoteFollowedByItsKeyKeepsBothNotes)
     }
 }
 
+// Each note as long as a synthesizer sounds it, where one key sounds one
+// note at a time: a note-off ends the sounding note, a note-on on a
+// sounding key strikes it again.  A strike that a note-off at its own tick
+// ends is not heard: the strike after it at that tick is the note.
+TEST(SMFReader, NotesLastAsLongAsTheySound)
+{
+    struct {
+        const char *Name;
+        TBytes Events;
+        std::vector<TMsgAt> Notes;
+    } cases[] = {
+        {"struck, released and struck again at one tick, released 0.3 beats later",
+         {0x00, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x00, 0x90, 60, 70, 0x1D, 0x80, 60, 0},
+         {{0, 0x90, 60, 70}, {29, 0x80, 60, 0}}},
+        {"the same in running status, the releases note-ons of velocity 0",
+         {0x00, 0x90, 60, 100, 0x00, 60, 0, 0x00, 60, 70, 0x1D, 60, 0},
+         {{0, 0x90, 60, 70}, {29, 0x80, 60, 0}}},
+        {"the same beside another key's note",
+         {0x00, 0x90, 64, 90, 0x00, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x00, 0x90, 60, 70, 0x1D, 0x80, 60, 0,
+          0x00, 0x80, 64, 0},
+         {{0, 0x90, 60, 70}, {0, 0x90, 64, 90}, {29, 0x80, 60, 0}, {29, 0x80, 64, 0}}},
+        {"the same after a note of the key that ends at that tick",
+         {0x00, 0x90, 60, 90, 0x60, 0x80, 60, 0, 0x00, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x00, 0x90, 60, 70,
+          0x1D, 0x80, 60, 0},
+         {{0, 0x90, 60, 90}, {95, 0x80, 60, 0}, {96, 0x90, 60, 70}, {125, 0x80, 60, 0}}},
+        {"two strikes at one tick: the second sounds",
+         {0x00, 0x90, 60, 100, 0x00, 0x90, 60, 70, 0x1D, 0x80, 60, 0, 0x10, 0x80, 60, 0},
+         {{0, 0x90, 60, 70}, {29, 0x80, 60, 0}}},
+        {"begun and ended at one tick, a lone note-off 6 beats later: a tick long",
+         {0x00, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x83, 0x40, 0x80, 60, 0},
+         {{0, 0x90, 60, 100}, {1, 0x80, 60, 0}}},
+        {"a sounding key struck and released at one tick, a lone note-off 6 beats later",
+         {0x00, 0x90, 60, 90, 0x60, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x84, 0x40, 0x80, 60, 0},
+         {{0, 0x90, 60, 90}, {95, 0x80, 60, 0}, {96, 0x90, 60, 100}, {97, 0x80, 60, 0}}},
+        {"begun and ended at one tick, released and struck later",
+         {0x00, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x30, 0x80, 60, 0, 0x30, 0x90, 60, 80, 0x30, 0x80, 60, 0},
+         {{0, 0x90, 60, 100}, {1, 0x80, 60, 0}, {96, 0x90, 60, 80}, {144, 0x80, 60, 0}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRead r(Format0(96, c.Events));
+        const TPart &p = r.Part(2);
+        EXPECT_EQ(Messages(*p.Notes, p.PartStart), c.Notes);
+    }
+}
+
 // A drum machine's one-tick notes: each stays a note, also where the tick
 // ratio of a fine division puts its note-on and note-off on one tick.
 TEST(SMFReader, OneTickDrumNotesStayNotes)
