@@ -52,6 +52,7 @@ void TLineEditor::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
     if (!FBound || !FLine)
         return;
     FMousePressed = true;
+    BeginPress();
     if (IsInPlaceEditOpen())
         CloseInPlaceEdit(false);
     const QPoint at = LayoutPoint(pixel);
@@ -231,7 +232,8 @@ void TLineEditor::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shif
         MoveGhost(pixel.x(), pixel.y(), pixel.y() >= RulerPixels);
     if (!left && !FMousePressed)
         HoverAt(at.x(), at.y(), found && pixel.y() >= RulerPixels);
-    if (!FMousePressed)
+    // A press taken back with Escape does nothing more until its release.
+    if (!FMousePressed || PressCancelled())
         return;
     if (left)
         CheckFrameStart(true, at.x(), at.y());
@@ -300,6 +302,8 @@ void TLineEditor::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, Q
             FCallbacks.ViewMenu(mapToGlobal(pixel));
         return;
     }
+    if (PressCancelled())
+        return EndCancelledPress();
     const QPoint at = LayoutPoint(pixel);
     switch (ScreenWorkMode()) {
     case swm_SelectMode: ResetEditRecord(); break;

@@ -64,6 +64,7 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
         return;
     FMousePressed = true;
     FPressButton = button;
+    BeginPress();
     if (IsInPlaceEditOpen())
         CloseInPlaceEdit(false);
     // Whatever an insert-mode press places is marked alone at its release:
@@ -234,7 +235,8 @@ void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers s
     if (!left && !FMousePressed)
         HoverAt(at.x(), at.y(),
                 EditLayer() != PageObjectLayer && LocateStaffAt(at.x(), at.y(), false, false, 0, nullptr) == 1);
-    if (!FMousePressed)
+    // A press taken back with Escape does nothing more until its release.
+    if (!FMousePressed || PressCancelled())
         return;
     if (PageToolMove(buttons, pixel))
         return;
@@ -303,6 +305,8 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
     FMousePressed = false;
     if (button == Qt::RightButton)
         return;
+    if (PressCancelled())
+        return EndCancelledPress();
     if (button == Qt::LeftButton && (DragHeldOnPage() || SlurPointDragged()))
         pixel = OnPage(pixel);
     if (PageToolUp(button, shift, pixel))
@@ -310,9 +314,7 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
     switch (ScreenWorkMode()) {
     case swm_SelectMode:
         ResetEditRecord();
-        // A handle drag taken back with Escape ends here with nothing.
-        if (!PressCancelled())
-            OpenMarkerMenu(pixel, mapToGlobal(pixel));
+        OpenMarkerMenu(pixel, mapToGlobal(pixel));
         break;
     case swm_MoveMode: DropGrabbed(shift, PagePoint(pixel)); break;
     case swm_FrameMode:
