@@ -515,6 +515,7 @@ TEST(BandFormTest, TypingGoesOnWhereItWasAfterAMessageTookTheFocus)
     const auto takeFocus = [&] {
         rig.Editor().ChordEdit()->clearFocus();
         QApplication::processEvents();
+        EXPECT_FALSE(rig.Editor().IsChordEditing()) << "leaving the edit closed it";
     };
     int told = 0;
     rig.Form->SetTell([&](int, const std::string &) { ++told, takeFocus(); });
