@@ -232,12 +232,14 @@ void TLineEditor::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shif
         MoveGhost(pixel.x(), pixel.y(), pixel.y() >= RulerPixels);
     if (!left && !FMousePressed)
         HoverAt(at.x(), at.y(), found && pixel.y() >= RulerPixels);
-    // A press taken back with Escape does nothing more until its release.
-    if (!FMousePressed || PressCancelled())
+    if (!FMousePressed)
         return;
-    if (left)
+    // A press taken back with Escape places, moves and stretches nothing
+    // more until its release; the bar cursor still follows the pointer.
+    const TScreenWorkMode mode = PressCancelled() ? swm_NoWorkMode : ScreenWorkMode();
+    if (left && mode != swm_NoWorkMode)
         CheckFrameStart(true, at.x(), at.y());
-    switch (ScreenWorkMode()) {
+    switch (mode) {
     case swm_FrameMode:
         if (left)
             DragFrame(at.x(), at.y());

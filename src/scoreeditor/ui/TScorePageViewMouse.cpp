@@ -235,14 +235,16 @@ void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers s
     if (!left && !FMousePressed)
         HoverAt(at.x(), at.y(),
                 EditLayer() != PageObjectLayer && LocateStaffAt(at.x(), at.y(), false, false, 0, nullptr) == 1);
-    // A press taken back with Escape does nothing more until its release.
-    if (!FMousePressed || PressCancelled())
+    if (!FMousePressed)
         return;
     if (PageToolMove(buttons, pixel))
         return;
-    if (left)
+    // A press taken back with Escape places, moves and stretches nothing
+    // more until its release; the bar cursor still follows the pointer.
+    const TScreenWorkMode mode = PressCancelled() ? swm_NoWorkMode : ScreenWorkMode();
+    if (left && mode != swm_NoWorkMode)
         CheckFrameStart(true, at.x(), at.y());
-    switch (ScreenWorkMode()) {
+    switch (mode) {
     case swm_FrameMode:
         if (left)
             DragFrame(at.x(), at.y());
