@@ -709,7 +709,9 @@ TEST(ScoreGestures, ANoteOfItsOwnVoiceCarriedPastTheLineViewsLastBarLeavesNoNota
 
 TEST(ScoreGestures, PageViewNeitherCrashesNorShowsGoneNotesAndUndoGivesTheSongBack)
 {
-    RunSeeds<TPageDriver>({1, 2, 3});
+    // 71326: a note being placed whose note-on outlived its note-off,
+    // taken out again; 71534: a copying pitch drag.
+    RunSeeds<TPageDriver>({1, 2, 3, 71326, 71534});
 }
 
 TEST(ScoreGestures, LineViewNeitherCrashesNorShowsGoneNotesAndUndoGivesTheSongBack)
