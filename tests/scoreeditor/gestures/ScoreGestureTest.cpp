@@ -709,8 +709,8 @@ TEST(ScoreGestures, ANoteOfItsOwnVoiceCarriedPastTheLineViewsLastBarLeavesNoNota
 
 TEST(ScoreGestures, PageViewNeitherCrashesNorShowsGoneNotesAndUndoGivesTheSongBack)
 {
-    // 71326: a note being placed whose note-on outlived its note-off,
-    // taken out again; 71534: a copying pitch drag.
+    // 71326: a note being placed, taken out again after another window
+    // deleted the notes around it; 71534: a Ctrl+press drag.
     RunSeeds<TPageDriver>({1, 2, 3, 71326, 71534});
 }
 
