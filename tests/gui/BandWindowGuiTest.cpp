@@ -303,4 +303,37 @@ TEST_F(TGuiTest, AStyleOfAnotherMeterKeepsTheSheetsBars)
     }
 }
 
+// In a new four-four band song, a name the band cannot read is told in a
+// message box, which takes the focus from the chord edit: once it is
+// confirmed the typing goes on at the next beat, and nothing typed lands
+// in bar 1.
+TEST_F(TGuiTest, TypingInTheBandSheetGoesOnWhereItWasAfterTheUnreadableChordMessage)
+{
+    AnswerNextDialog(ChooseBandSong(FourFourEntry));
+    Trigger(QStringLiteral("neuerSong"));
+    TSongForm *song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    TBandForm *band = ShownBandForm(song);
+    ASSERT_NE(band, nullptr);
+    TBandEditor &editor = *band->Editor();
+    ASSERT_TRUE(StartChordEdit(editor, 0));
+    const TBandSong *sheet = song->Song()->ChordSheet.Get<TBandSong>();
+    ASSERT_NE(sheet, nullptr);
+    for (const char *name : {"C", "", "F", ""})
+        TypeChord(editor, name);
+    QString told;
+    AnswerNextDialog(ReadDialog(&told, PressOk()));
+    TypeChord(editor, "Am(maj7)");
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_TRUE(told.contains(QStringLiteral("Am(maj7)"))) << told.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return editor.IsChordEditing(); })) << "the edit is open again";
+    const int32_t quarter = song->Song()->ppQTickerRes;
+    EXPECT_EQ(editor.EditTick(), (2 * 4 + 2) * quarter) << "on bar 3's third beat";
+    TypeChord(editor, "G7");
+    EXPECT_EQ(sheet->GetBar(1)->Slots[0].ChordName, "C") << "bar 1 untouched";
+    EXPECT_EQ(sheet->GetBar(3)->Slots[0].ChordName, "Am(maj7)");
+    EXPECT_EQ(sheet->GetBar(3)->Slots[2].ChordName, "G7");
+    EXPECT_EQ(editor.EditTick(), 3 * 4 * quarter) << "and on to bar 4";
+}
+
 } // namespace band_window_gui_test

@@ -670,15 +670,9 @@ int TScoreEditorBase::UpdateCursor(bool buttonDown)
 
 void TScoreEditorBase::KeyDownInView(int key, Qt::KeyboardModifiers shift)
 {
-    // Escape while the button holds a note takes it away: the release
-    // places nothing.
-    if (key == Qt::Key_Escape && FWorkMode == swm_InsertMode && FPlayInfo.Key != 255) {
-        StopPreview();
-        RepaintPage();
-        return;
-    }
-    // Escape while a handle is dragged: the marks stay as they were.
-    if (key == Qt::Key_Escape && CancelHandleDrag())
+    // Escape while the button holds a note or a drag takes it back: the
+    // marks and the song stay as they were, whatever the pointer does next.
+    if (key == Qt::Key_Escape && CancelPress())
         return;
     if (FWorkMode != swm_MoveMode || !shift.testFlag(Qt::ControlModifier))
         return;
@@ -754,6 +748,21 @@ void TScoreEditorBase::DragSlurHandle(bool first, int32_t x, int32_t y, bool via
         py = CheckedAdd(FSlurPointStart.Y, RoundHalfEven((y - FPressPoint.y()) / FZoom));
     }
     RepaintPage();
+}
+
+void TScoreEditorBase::RestoreSlurHandle()
+{
+    if (FSlurHandle < ssm_BowHotSpot0 || FSlurHandle > LastSlurHandle)
+        return;
+    // The drag moved the drawn point itself: it goes back where it was.
+    TSymbolMsgInfos *info = nullptr;
+    TNoteItem *item = SlurNoteItem(false, info);
+    if (TBogenAttribut *slur = item ? ShapingSlur(*item) : nullptr) {
+        const int point = (FSlurHandle - ssm_BowHotSpot0) % SlurHandlesPerSlur;
+        *SlurPointX(*slur, point) = FSlurPointStart.X;
+        *SlurPointY(*slur, point) = FSlurPointStart.Y;
+    }
+    FSlurHandle = 0;
 }
 
 bool TScoreEditorBase::CommitSlurHandleDrag(bool viaPolygon)

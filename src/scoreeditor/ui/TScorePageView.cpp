@@ -472,6 +472,11 @@ void TScorePageView::DrawCurrentLine()
 {
     if (FView && CurLine())
         FView->RemeasureLine(*CurLine());
+    // A note taken out of the current line may have been drawn on past it
+    // (a note-on whose note-off another edit took sounds on to the key's
+    // next one): no other line of the page may keep showing it.
+    if (FView)
+        FView->RemeasureLinesOfGoneNotes();
     RefreshSelectedBars();
     InvalidateBitmap();
 }

@@ -64,6 +64,7 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
         return;
     FMousePressed = true;
     FPressButton = button;
+    BeginPress();
     if (IsInPlaceEditOpen())
         CloseInPlaceEdit(false);
     // Whatever an insert-mode press places is marked alone at its release:
@@ -247,9 +248,12 @@ void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers s
         return;
     if (PageToolMove(buttons, pixel))
         return;
-    if (left)
+    // A press taken back with Escape places, moves and stretches nothing
+    // more until its release; the bar cursor still follows the pointer.
+    const TScreenWorkMode mode = PressCancelled() ? swm_NoWorkMode : ScreenWorkMode();
+    if (left && mode != swm_NoWorkMode)
         CheckFrameStart(true, at.x(), at.y());
-    switch (ScreenWorkMode()) {
+    switch (mode) {
     case swm_FrameMode:
         if (left)
             DragFrame(at.x(), at.y());
@@ -312,6 +316,8 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
     FMousePressed = false;
     if (button == Qt::RightButton)
         return;
+    if (PressCancelled())
+        return EndCancelledPress();
     if (button == Qt::LeftButton && (DragHeldOnPage() || SlurPointDragged()))
         pixel = OnPage(pixel);
     if (PageToolUp(button, shift, pixel))
@@ -319,9 +325,7 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
     switch (ScreenWorkMode()) {
     case swm_SelectMode:
         ResetEditRecord();
-        // A handle drag taken back with Escape ends here with nothing.
-        if (!PressCancelled())
-            OpenMarkerMenu(pixel, mapToGlobal(pixel));
+        OpenMarkerMenu(pixel, mapToGlobal(pixel));
         break;
     case swm_MoveMode: DropGrabbed(shift, PagePoint(pixel)); break;
     case swm_FrameMode:

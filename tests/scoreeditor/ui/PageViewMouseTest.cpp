@@ -4,6 +4,7 @@
 // view paints them, zoomed and scrolled.
 
 #include "HitRig.h"
+#include "SongSnapshot.h"
 
 #include "base/CheckedMath.h"
 #include "scoreeditor/ui/TScoreEditor.h"
@@ -14,6 +15,8 @@
 
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include <set>
 
@@ -212,6 +215,67 @@ TEST(PageViewMouse, ADraggedSlurPointIsOneUndoStepAndAClickOnItChangesNothing)
     EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
     EXPECT_GT(slurPoint().x(), before.x());
     EXPECT_LT(slurPoint().y(), before.y());
+}
+
+// Escape with the button held takes back a marked note's pitch drag, a
+// slur point's drag and a crescendo being stretched as it is placed: the
+// pointer moving on and the release change nothing, and no step is handed
+// up; the next press works as ever.
+TEST(PageViewMouse, EscapeTakesADragBackWhateverThePointerDoesUntilTheRelease)
+{
+    constexpr int CrescendoButton = 10;
+    const struct {
+        const char *What;
+        std::function<QPoint(THitRig &)> Grab; // sets up, gives the press pixel
+    } cases[] = {
+        {"a marked note's pitch",
+         [](THitRig &rig) {
+             const QPoint note = PixelOn(rig, Spot(rig, 0, 0, 1, ssm_Noten), ssm_Noten);
+             QTest::mouseClick(&rig.View, Qt::LeftButton, Qt::NoModifier, note);
+             return note;
+         }},
+        {"a slur point",
+         [](THitRig &rig) {
+             TPart &part = *rig.Song().Track(3)->PartAtBar(2);
+             const int32_t endTick = rig.Rig.Build.BarTick(2) + 2 * rig.Rig.Build.Quarter();
+             EXPECT_TRUE(rig.View.MarkNoteAt(3, part, 64, rig.Rig.Build.Quarter(), endTick - part.PartStart));
+             rig.View.PageImage();
+             const TSlurPoint grip = rig.View.MarkedObjects().Items(0)->GetInfo()->Bow1[1];
+             return PixelOf(rig.View, {grip.X, grip.Y});
+         }},
+        {"a crescendo placed",
+         [](THitRig &rig) {
+             rig.View.SelectDynamicsTool(CrescendoButton);
+             const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+             return PixelOf(rig.View, {spot.At.x(), spot.Staff->StaffBottom - 10});
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig(AddSlur);
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        const QPoint from = c.Grab(rig);
+        rig.Host.Steps.clear();
+        const TSongSnapshot before = SnapshotSong(rig.Song());
+        QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(&v, from + QPoint(15, -10));
+        QTest::mouseMove(&v, from + QPoint(40, -30));
+        EXPECT_NE(SnapshotDifference(before, SnapshotSong(rig.Song())), "") << "the drag shows in the song";
+        QTest::keyClick(&v, Qt::Key_Escape);
+        EXPECT_EQ(SnapshotDifference(before, SnapshotSong(rig.Song())), "") << "taken back at once";
+        for (const QPoint to : {from + QPoint(44, -30), from + QPoint(-20, 30), from + QPoint(3, 0)})
+            QTest::mouseMove(&v, to);
+        QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, from + QPoint(3, 0));
+        EXPECT_TRUE(rig.Host.Steps.empty());
+        EXPECT_EQ(SnapshotDifference(before, SnapshotSong(rig.Song())), "");
+        EXPECT_NE(v.ScreenWorkMode(), swm_MoveMode);
+        QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(&v, from + QPoint(15, -10));
+        QTest::mouseMove(&v, from + QPoint(40, -30));
+        QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, from + QPoint(40, -30));
+        EXPECT_EQ(rig.Host.Steps.size(), 1u) << "the next drag";
+    }
 }
 
 // Select-mode clicks that move nothing, over a bar holding notes, a

@@ -497,6 +497,46 @@ TEST(BandFormTest, AnUnreadableChordNameIsToldAndMarkedInTheSheet)
     EXPECT_TRUE(Drawn(texts, "C/X?"));
 }
 
+// A message takes the focus from the chord edit, as a real box does: the
+// typing goes on at the slot after the chord it was about, and a question
+// answered No leaves the edit open on its own slot.
+TEST(BandFormTest, TypingGoesOnWhereItWasAfterAMessageTookTheFocus)
+{
+    TBandRig rig;
+    const auto takeFocus = [&] {
+        rig.Editor().ChordEdit()->clearFocus();
+        QApplication::processEvents();
+        EXPECT_FALSE(rig.Editor().IsChordEditing()) << "leaving the edit closed it";
+    };
+    int told = 0;
+    rig.Form->SetTell([&](int, const std::string &) { ++told, takeFocus(); });
+    rig.Editor().OpenChordEdit(0);
+    for (const char *name : {"C", "", "F", "", "Am(maj7)"})
+        rig.Type(name);
+    ASSERT_EQ(told, 1) << "the unreadable name is told";
+    EXPECT_TRUE(rig.Editor().IsChordEditing());
+    EXPECT_EQ(rig.Editor().EditTick(), (2 * 4 + 2) * 96) << "bar 3, beat 3";
+    rig.Type("G7");
+    EXPECT_EQ(rig.Sheet().GetBar(1)->Slots[0].ChordName, "C") << "bar 1 untouched";
+    EXPECT_EQ(rig.Sheet().GetBar(3)->Slots[2].ChordName, "G7");
+    EXPECT_EQ(rig.Editor().EditTick(), 3 * 4 * 96);
+
+    // The last bar's question, answered No.
+    const int32_t last = (NewSheetBarCount - 1) * 4 * 96;
+    rig.Form->SetAsk([&](int, int, int) {
+        takeFocus();
+        return int(mrMsgNo);
+    });
+    rig.Editor().ShowPage(rig.Editor().PageCount());
+    rig.Editor().OpenChordEdit(last);
+    rig.Type("D");
+    EXPECT_TRUE(rig.Editor().IsChordEditing());
+    EXPECT_EQ(rig.Editor().EditTick(), last);
+    rig.Type("Dm");
+    EXPECT_EQ(rig.Sheet().GetBar(NewSheetBarCount)->Slots[0].ChordName, "Dm");
+    EXPECT_EQ(rig.Sheet().GetBar(1)->Slots[0].ChordName, "C");
+}
+
 TEST(BandFormTest, AChordEditTakesNoMoreThanASlotHolds)
 {
     TBandRig rig;
