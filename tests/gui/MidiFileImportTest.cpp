@@ -15,6 +15,7 @@
 #include "songfiles/SongFile.h"
 #include "songfiles/ui/TLoadSMFDlg.h"
 
+#include <QLabel>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
