@@ -16,6 +16,9 @@ TDecimalSpinBox::TDecimalSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
 
 double TDecimalSpinBox::NearestValid(const QString &text) const
 {
+    // A text without a digit says no number: the value stays as it was.
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+        return this->value();
     double value = TypedNumberValue(text.toStdString());
     if (std::isnan(value))
         value = 0.0;

@@ -4,7 +4,7 @@
 // decimal separator ("2.5" and "2,5" alike), a leading zero, a lone
 // separator ("2." and ",5"), a sign and an exponent are kept as typed;
 // other characters are dropped; leaving the field shows the nearest value
-// of its range.  Qt's own spin box reads "2.5" under a German locale as 25
+// of its range (a text without a digit keeps the value it had).  Qt's own spin box reads "2.5" under a German locale as 25
 // with a group separator, or refuses it, and so stored 2,0.
 
 #include <QDoubleSpinBox>

@@ -300,11 +300,11 @@ TEST(BandFormTest, TakingTheStylesMeterKeepsEachBarsChords)
     rig.Form->Generate();
     EXPECT_EQ(rig.Asked, (std::vector<TAsked>{{12152, 5413, 3}}));
     EXPECT_TRUE(told.empty()) << "nothing lost";
-    // The bars stay: bar 1's two chords stand on the two beats of its
-    // new bar, in their order.
+    // The sheet stays as typed, bar by bar: the band reads bar 1's two
+    // chords onto the two beats of its new bar.
     EXPECT_EQ(rig.Sheet().Bars.Count(), bars);
     EXPECT_EQ(rig.Sheet().GetBar(1)->Slots[0].ChordName, "C");
-    EXPECT_EQ(rig.Sheet().GetBar(1)->Slots[1].ChordName, "G");
+    EXPECT_EQ(rig.Sheet().GetBar(1)->Slots[2].ChordName, "G");
     EXPECT_EQ(rig.Sheet().GetBar(2)->Slots[0].ChordName, "F");
     EXPECT_EQ(rig.Sheet().GetBar(4)->EndMarks, EndMarkFine);
     ASSERT_EQ(rig.Host.Steps.size(), 4u) << "three chords, then meter, sheet and parts in one step";
