@@ -289,10 +289,12 @@ bool IsTiedPiece(const TNoteItem &item) { return item.Flags & (nfContinued | nfT
 // How the note's black key is written.  A tied piece keeps the name its
 // note was struck with.  A struck note: as a note of the same pitch, in any
 // octave and on any staff, was written at the same moment; else as the
-// chord that sounds names its members; else as the staff wrote the key
-// earlier in the bar; else as its neighbours in the line ask; else as the
-// notes sounding with it lean; else as the chord's other black keys and the
-// key do.
+// chord that sounds names its members, where the note is no step of a line
+// or the chord itself sounds its pitch (a line's G sharp between F sharp
+// and G stays a second over F and C; under an A flat chord it is the
+// chord's A flat); else as the staff wrote the key earlier in the bar; else
+// as its neighbours in the line ask; else as the notes sounding with it
+// lean; else as the chord's other black keys and the key do.
 TBlackKeySpelling BlackKeyOfNote(const TSpellContext &ctx, const TNoteItem &item, int key, TBlackKeySpelling chord)
 {
     if (!ctx.Agreement || !SoundsAsWritten(ctx) || key < 0 || !IsBlackKey(key % SemitonesPerOctave))
@@ -303,7 +305,8 @@ TBlackKeySpelling BlackKeyOfNote(const TSpellContext &ctx, const TNoteItem &item
         agreed != TBlackKeySpelling::ByKey)
         return agreed;
     const THarmonySpelling harmony = agreement.Harmony(key, item.RawTick, ctx.BarKey);
-    if (harmony.Strong)
+    const int ownKey = item.Event() ? int(item.Event()->Data1) : key;
+    if (harmony.Strong && (ctx.Black == TBlackKeySpelling::ByKey || agreement.ChordToneSounds(ownKey, item.RawTick)))
         return harmony.Spelling;
     if (const TBlackKeySpelling earlier = ctx.Accidentals ? agreement.InBar(ctx.Accidentals, key) : TBlackKeySpelling::ByKey;
         earlier != TBlackKeySpelling::ByKey)

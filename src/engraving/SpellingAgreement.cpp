@@ -3,6 +3,7 @@
 #include "song/TMidiCounterColl.h"
 #include "song/TTonartListe.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -176,6 +177,7 @@ void TSpellingAgreement::AddPartNotes(const TMidiCounterColl &notes, int32_t par
     // Notes held into the bar are found from a bar's length before it.
     const int64_t from = int64_t(FStart) - (int64_t(FEnd) - FStart) - partStart;
     const int64_t to = int64_t(FEnd) - partStart;
+    const std::size_t firstOfPart = FNotes.size();
     std::array<int32_t, MidiKeys> open;
     open.fill(Open);
     const auto close = [&](int key, int32_t tick) {
@@ -200,6 +202,19 @@ void TSpellingAgreement::AddPartNotes(const TMidiCounterColl &notes, int32_t par
     for (int key = 0; key < MidiKeys; ++key)
         if (open[std::size_t(key)] != Open)
             FNotes.push_back({open[std::size_t(key)] + partStart, NoEnd, key});
+    MarkChordTones(firstOfPart);
+}
+
+void TSpellingAgreement::MarkChordTones(std::size_t firstOfPart)
+{
+    const auto part = FNotes.begin() + std::ptrdiff_t(firstOfPart);
+    std::sort(part, FNotes.end(), [](const TSounding &a, const TSounding &b) { return a.Start < b.Start; });
+    for (auto it = part; it != FNotes.end();) {
+        const auto next = std::find_if(it, FNotes.end(), [start = it->Start](const TSounding &n) { return n.Start != start; });
+        if (next - it > 1)
+            std::for_each(it, next, [](TSounding &n) { n.ChordTone = true; });
+        it = next;
+    }
 }
 
 uint16_t TSpellingAgreement::SoundingAt(int32_t tick) const
@@ -209,6 +224,14 @@ uint16_t TSpellingAgreement::SoundingAt(int32_t tick) const
         if (n.Start <= tick && tick < n.End)
             classes = uint16_t(classes | (1u << (n.Key % PitchClasses)));
     return classes;
+}
+
+bool TSpellingAgreement::ChordToneSounds(int key, int32_t tick) const
+{
+    return std::any_of(FNotes.begin(), FNotes.end(), [key, tick](const TSounding &n) {
+        return n.ChordTone && n.Key % PitchClasses == key % PitchClasses && n.Start <= tick && tick < n.End &&
+               !(n.Key == key && n.Start == tick);
+    });
 }
 
 TBlackKeySpelling TSpellingAgreement::Agreed(int32_t tick, int key) const

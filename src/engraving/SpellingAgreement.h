@@ -40,6 +40,10 @@ public:
     void AddPartNotes(const TMidiCounterColl &notes, int32_t partStart);
     // The pitch classes sounding at the song tick, bit n for pitch class n.
     uint16_t SoundingAt(int32_t tick) const;
+    // Whether a chord tone of the key's pitch class, in any octave and part,
+    // sounds at the song tick: a note struck together with another of its
+    // part's notes, other than the key's own note struck at that tick.
+    bool ChordToneSounds(int key, int32_t tick) const;
     // How a staff wrote the key's pitch, in any octave, at the moment (the
     // drawn tick), ByKey when none did yet; a spelling once agreed stays for
     // the bar.
@@ -63,7 +67,9 @@ private:
     struct TSounding {
         int32_t Start, End;
         int Key;
+        bool ChordTone = false; // struck together with another of its part's notes
     };
+    void MarkChordTones(std::size_t firstOfPart);
     std::vector<TSounding> FNotes;
     std::map<std::pair<int32_t, int>, TBlackKeySpelling> FAgreed;
     std::map<std::pair<const void *, int>, TBlackKeySpelling> FInBar;

@@ -221,6 +221,28 @@ TEST(SpellingAcrossStaves, NamesFollowTheHarmonyAndAgree)
          OneFlat,
          {{"Organ", 19, {{0, 74}, {1, 73}, {2, 70}, {3, 69}}}},
          {{0, 1, {"D5", "C#5", "Bb4", "A4"}, {"Db5", "A#4"}}}},
+        // A line's steps over F and C, which make an F minor chord with an
+        // A flat: the chord sounds no A flat, so the line's G sharp stays a
+        // second between F sharp and G.
+        {"a line stepping over a chord that lacks its pitch",
+         OneFlat,
+         {{"Piano", 0, {{0, 53, 4}, {0, 60, 4}}}, {"Violin", 40, {{0, 64}, {1, 66}, {2, 68}, {3, 67}}}},
+         {{1, 1, {"E4", "F#4", "G#4", "G4"}, {"Ab4", "Gb4"}}}},
+        // The same line doubled an octave below by a second line: a line's
+        // note is no chord tone, both keep their seconds.
+        {"a line doubled in octaves over a chord that lacks its pitch",
+         OneFlat,
+         {{"Piano", 0, {{0, 53, 4}, {0, 60, 4}}},
+          {"Violin", 40, {{0, 76}, {1, 78}, {2, 80}, {3, 79}}},
+          {"Viola", 41, {{0, 64}, {1, 66}, {2, 68}, {3, 67}}}},
+         {{1, 1, {"E5", "F#5", "G#5", "G5"}, {"Ab5"}}, {2, 1, {"E4", "F#4", "G#4", "G4"}, {"Ab4"}}}},
+        // The line's step struck with an F minor chord below that sounds
+        // its pitch: one name at one moment, the chord's A flat, though the
+        // line above is named first.
+        {"a line stepping into a chord that sounds its pitch",
+         OneFlat,
+         {{"Violin", 40, {{0, 64}, {1, 66}, {2, 68}, {3, 67}}}, {"Piano", 0, {{2, 53}, {2, 56}, {2, 60}}}},
+         {{0, 1, {"Ab4"}, {"G#4"}}, {1, 1, {"F3", "Ab3", "C4"}, {"G#3"}}}},
         // One chord struck four times over a moving bass is written one way
         // in the bar.
         {"repeated chord over a moving bass",
