@@ -304,14 +304,17 @@ TBlackKeySpelling BlackKeyOfNote(const TSpellContext &ctx, const TNoteItem &item
                                                            : agreement.Agreed(item.Tick, key);
         agreed != TBlackKeySpelling::ByKey)
         return agreed;
-    const THarmonySpelling harmony = agreement.Harmony(key, item.RawTick, ctx.BarKey);
     const int ownKey = item.Event() ? int(item.Event()->Data1) : key;
-    if (harmony.Strong && (ctx.Black == TBlackKeySpelling::ByKey || agreement.ChordToneSounds(ownKey, item.RawTick)))
+    const bool line = ctx.Black != TBlackKeySpelling::ByKey;
+    const THarmonySpelling harmony = !line || agreement.ChordToneSounds(ownKey, item.RawTick)
+                                         ? agreement.Harmony(key, item.RawTick, ctx.BarKey)
+                                         : THarmonySpelling{};
+    if (harmony.Strong)
         return harmony.Spelling;
     if (const TBlackKeySpelling earlier = ctx.Accidentals ? agreement.InBar(ctx.Accidentals, key) : TBlackKeySpelling::ByKey;
         earlier != TBlackKeySpelling::ByKey)
         return earlier;
-    if (ctx.Black != TBlackKeySpelling::ByKey)
+    if (line)
         return ctx.Black;
     return harmony.Spelling != TBlackKeySpelling::ByKey ? harmony.Spelling : chord;
 }

@@ -177,12 +177,13 @@ void TSpellingAgreement::AddPartNotes(const TMidiCounterColl &notes, int32_t par
     // Notes held into the bar are found from a bar's length before it.
     const int64_t from = int64_t(FStart) - (int64_t(FEnd) - FStart) - partStart;
     const int64_t to = int64_t(FEnd) - partStart;
-    const std::size_t firstOfPart = FNotes.size();
     std::array<int32_t, MidiKeys> open;
     open.fill(Open);
+    // Whether the open note was struck together with another of the part.
+    std::array<bool, MidiKeys> inChord{};
     const auto close = [&](int key, int32_t tick) {
         if (open[std::size_t(key)] != Open && tick + partStart > FStart)
-            FNotes.push_back({open[std::size_t(key)] + partStart, tick + partStart, key});
+            FNotes.push_back({open[std::size_t(key)] + partStart, tick + partStart, key, inChord[std::size_t(key)]});
         open[std::size_t(key)] = Open;
     };
     const int first = notes.FirstAtOrAfter(int32_t(std::max<int64_t>(from, 0)));
@@ -190,31 +191,27 @@ void TSpellingAgreement::AddPartNotes(const TMidiCounterColl &notes, int32_t par
         const TMidiCounter &entry = *notes.Items(i);
         if (entry.Tick >= to)
             break;
+        int firstStruck = -1;
         for (const TMidiMsg &m : entry.Messages) {
             const uint8_t kind = m.Status & StatusKind;
             if (m.Data1 >= MidiKeys || (kind != NoteOnStatus && kind != NoteOffStatus))
                 continue;
             close(m.Data1, entry.Tick);
-            if (kind == NoteOnStatus && m.Data2 > 0)
+            if (kind == NoteOnStatus && m.Data2 > 0) {
                 open[m.Data1] = entry.Tick;
+                // One key struck twice at a tick makes no chord.
+                const bool together = firstStruck >= 0 && firstStruck != m.Data1;
+                inChord[m.Data1] = together;
+                if (together)
+                    inChord[std::size_t(firstStruck)] = true;
+                else if (firstStruck < 0)
+                    firstStruck = m.Data1;
+            }
         }
     }
     for (int key = 0; key < MidiKeys; ++key)
         if (open[std::size_t(key)] != Open)
-            FNotes.push_back({open[std::size_t(key)] + partStart, NoEnd, key});
-    MarkChordTones(firstOfPart);
-}
-
-void TSpellingAgreement::MarkChordTones(std::size_t firstOfPart)
-{
-    const auto part = FNotes.begin() + std::ptrdiff_t(firstOfPart);
-    std::sort(part, FNotes.end(), [](const TSounding &a, const TSounding &b) { return a.Start < b.Start; });
-    for (auto it = part; it != FNotes.end();) {
-        const auto next = std::find_if(it, FNotes.end(), [start = it->Start](const TSounding &n) { return n.Start != start; });
-        if (next - it > 1)
-            std::for_each(it, next, [](TSounding &n) { n.ChordTone = true; });
-        it = next;
-    }
+            FNotes.push_back({open[std::size_t(key)] + partStart, NoEnd, key, inChord[std::size_t(key)]});
 }
 
 uint16_t TSpellingAgreement::SoundingAt(int32_t tick) const

@@ -69,7 +69,6 @@ private:
         int Key;
         bool ChordTone = false; // struck together with another of its part's notes
     };
-    void MarkChordTones(std::size_t firstOfPart);
     std::vector<TSounding> FNotes;
     std::map<std::pair<int32_t, int>, TBlackKeySpelling> FAgreed;
     std::map<std::pair<const void *, int>, TBlackKeySpelling> FInBar;

@@ -203,6 +203,12 @@ TEST(SpellingAcrossStaves, NamesFollowTheHarmonyAndAgree)
          NoSharps,
          {{"Piano", 0, {{0, 68, 4}, {0, 72, 4}, {0, 75, 4}}}, {"Bass", 32, {{0, 45}, {1, 44}, {2, 45, 2}}}},
          {{0, 1, {"Ab4", "C5", "Eb5"}, {"G#4"}}, {1, 1, {"A2", "Ab2", "A2"}, {"G#2"}}}},
+        // One chord holding G sharp in two octaves over a line's A: the
+        // same name in both.
+        {"one pitch in two octaves of one chord",
+         NoSharps,
+         {{"Piano", 0, {{0, 52}, {0, 56}, {0, 59}, {0, 68}, {1, 57}, {1, 69}}}},
+         {{0, 1, {"G#3", "G#4"}, {"Ab3", "Ab4"}}}},
         // A melody's step down over an E major chord held from the bar
         // before: the G sharp that sounds below names it.
         {"melody over a held E major chord",
