@@ -142,4 +142,53 @@ TEST_F(TGuiTest, ControllerPaneDrawsVelocitiesAndAPanLine)
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ControllerPanePanLine")).isEmpty());
 }
 
+// The lower panel switched to the mixer and back to the grid window brings
+// the controller pane back with a lane to draw in, not a strip of nothing.
+TEST_F(TGuiTest, ControllerPaneKeepsItsLaneAfterTheMixer)
+{
+    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+    TSongForm *song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    Trigger(QStringLiteral("SequenzerMenu"));
+    TTapeForm *tape = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (tape = song->TapeView()) && tape->Arrangement(); }));
+    auto *arrangement = dynamic_cast<TSequenzerForm *>(tape->Arrangement());
+    ASSERT_NE(arrangement, nullptr);
+    TPartRoll *area = arrangement->PartArea();
+    ASSERT_TRUE(WaitFor([&] { return area->isVisible() && area->height() > 4 * TPartRoll::RowPixels; }));
+    TTapeSong &s = *song->Song();
+    int trackNr = 0;
+    for (int nr = 1; nr <= 4 && !trackNr; ++nr)
+        if (s.Track(nr)->TrackType == NoteTrack && !s.Track(nr)->PartList->Empty())
+            trackNr = nr;
+    ASSERT_GT(trackNr, 0);
+    TPart &part = *s.Track(trackNr)->PartList->Items(0);
+    QTest::mouseDClick(area, Qt::LeftButton, Qt::NoModifier,
+                       QPoint(area->XOfTick(part.PartStart) + 6, area->RowTop(trackNr) + 9));
+    TEditorForm *frame = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] { return (frame = Frame(song)) && frame->GridWindow() && frame->GridWindow()->CurrentPart() == &part; }));
+    ClickButton(frame->GridWindow()->findChild<QAbstractButton *>(QStringLiteral("OpenCtrlBtn")));
+    ASSERT_TRUE(WaitFor([&] { return frame->ControllerPane() && frame->ControllerPane()->isVisible(); }));
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ClickButton(arrangement->ShowCtrlBttn);
+        ASSERT_TRUE(WaitFor([&] { return !Frame(song); })) << "the mixer takes the lower panel";
+        QTest::qWait(100);
+        ClickButton(arrangement->ShowGridBttn);
+        ASSERT_TRUE(WaitFor([&] { return (frame = Frame(song)) && frame->isVisible(); }));
+        TGraficCtrlForm *pane = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (pane = frame->ControllerPane()) && pane->isVisible(); }));
+        TCtrlRoll *lane = pane->Lane();
+        const bool drawn = WaitFor([&] { return lane->isVisible() && lane->width() > 100 && lane->height() > 40; });
+        EXPECT_TRUE(drawn) << "lane " << lane->width() << "x" << lane->height() << ", pane " << pane->width() << "x"
+                           << pane->height() << ", frame " << frame->width() << "x" << frame->height();
+        if (!drawn)
+            break;
+        EXPECT_GT(lane->GetZeroY() - lane->GetTopY(), 20);
+    }
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ControllerPaneAfterTheMixer")).isEmpty());
+}
+
 } // namespace controller_pane_gui_test
