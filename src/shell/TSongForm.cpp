@@ -6,6 +6,7 @@
 #include "actions/ScoreLayoutActions.h"
 #include "actions/StyleSectionActions.h"
 #include "base/LanguageTexts.h"
+#include "scorelayout/ChordNames.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
 #include "song/ProgramGlobals.h"
@@ -356,11 +357,22 @@ void TSongForm::RefreshAfterOptions()
     if (FTapeView) {
         FTapeView->ReloadDrumNames();
         FTapeView->ReadPartAreaSettings();
-        // Every view of chord names, the chord naming may have changed.
-        FTapeView->RefreshAfterChordEdit(edNone);
     }
     if (FScoreView)
         FScoreView->RefreshAfterOptions();
+    // The chord naming may have changed.
+    RefreshChordNames();
+}
+
+// The chord naming is the program's: every view that shows chord names
+// draws them anew in it, not only the one whose dialog changed it.
+void TSongForm::RefreshChordNames()
+{
+    LoadChordNameStyle();
+    if (FTapeView)
+        FTapeView->RefreshAfterChordEdit(edNone);
+    if (FScoreView)
+        FScoreView->RefreshChords();
 }
 
 void TSongForm::FormActivate()

@@ -57,6 +57,7 @@ public:
     void LayoutViews();
     void ApplyLanguage();
     void RefreshAfterOptions();
+    void RefreshChordNames();
     void ReadSongPlaybackOptions();
     void FormActivate();
     // The main window takes the song away before it leaves the list.
