@@ -25,6 +25,12 @@ void TScorePageView::CompleteDeferredPages()
     InvalidateBitmap();
 }
 
+void TScorePageView::CompleteDeferredPagesWhenShown()
+{
+    if (isVisibleTo(window()))
+        CompleteDeferredPages();
+}
+
 bool TScorePageView::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -36,7 +42,7 @@ bool TScorePageView::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Wheel:
     case QEvent::ContextMenu:
     case QEvent::DragEnter:
-    case QEvent::Drop: CompleteDeferredPages(); break;
+    case QEvent::Drop: CompleteDeferredPagesWhenShown(); break;
     default: break;
     }
     return TScoreEditorBase::eventFilter(watched, event);
