@@ -8,6 +8,7 @@
 #include "actions/NoteActions.h"
 #include "shell/TScoreForm.h"
 #include "shell/TSongForm.h"
+#include "shell/TTapeForm.h"
 #include "song/TNoteMsg.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
