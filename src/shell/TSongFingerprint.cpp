@@ -14,10 +14,12 @@ void TSongFingerprint::Take(TTapeSong& song)
 {
     FSong = &song;
     FSteps = StepsPushed(song);
+    FLayoutIndex = song.ViewState.ArrangeIndex1;
     FHash = SongContentHash(song);
 }
 
 bool TSongFingerprint::Matches(TTapeSong& song) const
 {
-    return FSong == &song && FSteps == StepsPushed(song) && SongContentHash(song) == FHash;
+    return FSong == &song && FSteps == StepsPushed(song) && song.ViewState.ArrangeIndex1 == FLayoutIndex &&
+           SongContentHash(song) == FHash;
 }

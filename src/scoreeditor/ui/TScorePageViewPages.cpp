@@ -27,8 +27,11 @@ void TScorePageView::CompleteDeferredPages()
 
 void TScorePageView::CompleteDeferredPagesWhenShown()
 {
-    if (isVisibleTo(window()))
-        CompleteDeferredPages();
+    // Hidden by a widget around it, not merely not shown yet.
+    for (const QWidget *w = this; w && !w->isWindow(); w = w->parentWidget())
+        if (w->isHidden())
+            return;
+    CompleteDeferredPages();
 }
 
 bool TScorePageView::eventFilter(QObject *watched, QEvent *event)
