@@ -146,6 +146,15 @@ void TScoreForm::LeaveState()
     FEditor->StoreEditorState();
 }
 
+void TScoreForm::Resume()
+{
+    if (!FSong)
+        return;
+    FSong->ViewState.ScoreViewFlag = FScoreView;
+    if (FSongWindow)
+        FSongWindow->UpdateLayoutMenus(GetLayoutStaffCount(), GetLayoutIndex() > 0);
+}
+
 void TScoreForm::ApplyLanguage()
 {
     ApplyTexts();

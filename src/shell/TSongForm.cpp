@@ -48,6 +48,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -104,6 +105,7 @@ TMidiEngine* TSongForm::Engine() const { return &FMain.Session().Engine(); }
 void TSongForm::SetSong(const std::string& name, const std::string& path, bool band, TTapeSong* song)
 {
     StopPosition = 0;
+    DropKeptScoreView();
     FilePath = path;
     SongName = name;
     setWindowTitle(QString::fromStdString(name));
@@ -214,6 +216,8 @@ void TSongForm::SetView(int kind, bool force)
     }
     if (FScoreView)
         FScoreView->ResetTracksOutsideLayout();
+    if (kind == vkTape)
+        KeepScoreView();
     FreeViews();
     if (QAction* casm = FMain.MenuItem(QStringLiteral("CASMEditor")))
         casm->setEnabled(false);
@@ -226,10 +230,15 @@ void TSongForm::SetView(int kind, bool force)
         FTapeView->SetSong(FSong);
         FTapeView->show();
     } else if (kind == vkScore) {
-        FScoreView = new TScoreForm(this, emScoreView, this);
+        const bool kept = ResumeKeptScoreView();
+        if (!kept)
+            FScoreView = new TScoreForm(this, emScoreView, this);
         LayoutViews();
         FMain.FillNewLayoutMenu();
-        FScoreView->SetSong(FSong, true);
+        if (kept)
+            FScoreView->Resume();
+        else
+            FScoreView->SetSong(FSong, true);
         FScoreView->show();
         FScoreView->setFocus();
     }
@@ -271,6 +280,31 @@ void TSongForm::FreeViews()
     delete FScoreView;
     FTapeView = nullptr;
     FScoreView = nullptr;
+}
+
+void TSongForm::KeepScoreView()
+{
+    DropKeptScoreView();
+    if (!FScoreView || !FSong)
+        return;
+    FScoreView->hide();
+    FKeptScoreSong.Take(*FSong);
+    FKeptScoreView = std::exchange(FScoreView, nullptr);
+}
+
+bool TSongForm::ResumeKeptScoreView()
+{
+    if (!FKeptScoreView || !FSong || !FKeptScoreSong.Matches(*FSong)) {
+        DropKeptScoreView();
+        return false;
+    }
+    FScoreView = std::exchange(FKeptScoreView, nullptr);
+    return true;
+}
+
+void TSongForm::DropKeptScoreView()
+{
+    delete std::exchange(FKeptScoreView, nullptr);
 }
 
 void TSongForm::StoreViewState()
@@ -317,6 +351,7 @@ void TSongForm::ReleaseSong()
         FTapeView->SetSong(nullptr);
     if (FScoreView)
         FScoreView->SetSong(nullptr, false, false);
+    DropKeptScoreView();
     FSong = nullptr;
     RoutedUndoSong = nullptr;
 }
@@ -350,6 +385,9 @@ void TSongForm::ApplyLanguage()
         FTapeView->ApplyCaptions();
     if (FScoreView)
         FScoreView->ApplyLanguage();
+    // A view put away is built anew in the language and options of its
+    // return.
+    DropKeptScoreView();
 }
 
 void TSongForm::RefreshAfterOptions()
@@ -362,6 +400,7 @@ void TSongForm::RefreshAfterOptions()
         FScoreView->RefreshAfterOptions();
     // The chord naming may have changed.
     RefreshChordNames();
+    DropKeptScoreView();
 }
 
 // The chord naming is the program's: every view that shows chord names

@@ -1048,7 +1048,7 @@ void TScorePageView::paintEvent(QPaintEvent *)
     PaintMarginOverlay(p);
     PaintPlayCursor(p);
     if (FView && FView->PagesPending())
-        QTimer::singleShot(0, this, &TScorePageView::CompleteDeferredPages);
+        QTimer::singleShot(0, this, &TScorePageView::CompleteDeferredPagesWhenShown);
 }
 
 void TScorePageView::resizeEvent(QResizeEvent *e)

@@ -301,6 +301,9 @@ public:
     int LaidOutPageCount() const;
     // Lays out the pages the first open left for after its first paint.
     void CompleteDeferredPages();
+    // Not while the view is put away (the song window keeps it hidden over
+    // a song that may change before it shows again).
+    void CompleteDeferredPagesWhenShown();
     int PrintFlag() const override { return 1; }
     int CurrentPage() const override { return PageIndex(); }
     void BeginPrinting(const TPrintPageSetup &printerSetup) override;
