@@ -290,9 +290,10 @@ void TScoreBase::DrawChordNotes(TQOR_Canvas &canvas, TVoiceItemArgs &a, const TC
         wideColumns = item && item->IsNote() && SignInParentheses(*item, FBarInLine == 0);
     }
     // How far left of the heads the chord's signs reach: a tie into the
-    // chord ends before them.
+    // chord (at its line's start only) ends before them.
     int signReach = 0;
-    for (int i = 0; i <= mates; ++i)
+    const bool tiesInAtLineStart = lineFirstBar && voice->CurrentItem()->Tick == voiceFirstTick;
+    for (int i = 0; tiesInAtLineStart && i <= mates; ++i)
         if (const TNoteItem *item = voice->Items(firstIndex + i); item && item->IsNote()) {
             TNoteHeadItem head = HeadItemOf(*item);
             head.WideColumns = wideColumns;

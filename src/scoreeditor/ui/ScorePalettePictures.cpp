@@ -38,7 +38,6 @@ const char *const NoteModeMarks[] = {"+", "\u266A\u2192", "\u2715"};
 // each length from the whole note down.
 const char *const NoteMarks[] = {"1.", "1",  "2.", "2³",  "2",   "4.", "4³", "4",
                                  "8.", "8³", "8",  "16.", "16³", "16", "32"};
-constexpr int HeadButtonCount = 12;
 const char *const VoiceMarks[] = {"V1", "V2", "V3", "V4", "V5", "\u21C5", "T+"};
 const char *const AttributeMarks[] = {"\u266F", "\u266D", "\u266E", "x",      "\u266D\u266D", "\u2040", "\u2225",
                                       "\u2261", "gr",     "cue",    "\u21C4", "\u2205",       "\u2195", "3"};
@@ -107,11 +106,11 @@ QPixmap MarkRow(const char *const (&marks)[N], qreal dpr)
 // places, so that picture and placed head cannot part.
 QPixmap HeadRow(qreal dpr)
 {
-    QPixmap pm = NewPicture(HeadButtonCount * W, H, dpr, Transparent);
+    QPixmap pm = NewPicture(NoteHeadButtons * W, H, dpr, Transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const int side = std::min(W, H);
-    for (int n = 1; n <= HeadButtonCount; ++n)
+    for (int n = 1; n <= NoteHeadButtons; ++n)
         p.drawPixmap(QRect((n - 1) * W + (W - side) / 2, (H - side) / 2, side, side),
                      NoteheadPicture(NoteHeadKindOfButton(n), side, dpr));
     return pm;
