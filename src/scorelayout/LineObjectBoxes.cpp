@@ -370,7 +370,7 @@ TDrawnExtent GlobalSymbolExtent(const TPageLineObject &line, const TBarInfoObjec
         // the chord line the place stands on; the hook and number hang below.
         const double scale = StaffTextScale(staff);
         e.Left = -PenRoom;
-        e.Right = CheckedAdd(CheckedSub(CheckedSub(bar.BarRect.Right, bar.BarRect.Left), bar.SpaceAfter / 2), PenRoom);
+        e.Right = CheckedAdd(CheckedSub(bar.TotalWidth, bar.SpaceAfter / 2), PenRoom);
         e.Top = -PenRoom;
         e.Bottom = TruncToInt(EndingHook * scale) + PenRoom;
         return e;
@@ -412,13 +412,13 @@ TGlobalSymbolPlace GlobalSymbolPlace(const TPageLineObject &line, TBarInfoObject
     const uint8_t code = symbol.Char;
     TGlobalSymbolPlace place;
     place.TickX = bar.TickToX(symbol.Tick, proportional);
-    // Bar edges, like tick positions, count from the line's left edge; a
-    // closing bar line is drawn where the bar's notes end, before half the
-    // space after them; a repeat start at the bar's start, in a line's
-    // first bar too.
+    // Bar edges, like tick positions, count unzoomed from the line's left
+    // edge (the bar's rectangle is zoomed already); a closing bar line is
+    // drawn where the bar's notes end, before half the space after them; a
+    // repeat start at the bar's start, in a line's first bar too.
     const int32_t x = AtTick(code)     ? CheckedAdd(place.TickX, symbol.xDelta)
-                      : AtBarEnd(code) ? CheckedSub(bar.BarRect.Right, bar.SpaceAfter / 2)
-                                       : bar.BarRect.Left;
+                      : AtBarEnd(code) ? CheckedSub(CheckedAdd(bar.XStart, bar.TotalWidth), bar.SpaceAfter / 2)
+                                       : bar.XStart;
     place.X = x;
     const int32_t ax = CheckedAdd(line.Left, LineZoomTimes(zoom, x));
     place.YOffset = OnChordLine(code) ? staff.ChordLineY() : CheckedAdd(staff.yFirst, symbol.yPos);

@@ -172,6 +172,37 @@ TEST_F(LineItemHits, GlobalSymbols)
     EXPECT_EQ(line.HitTestGlobalSymbols(Bar(1), 420, 1100, 7, globals, 1.0, info), ssm_None);
 }
 
+// On a line laid out at twice the size, the bar-edge symbols stand where
+// the painter draws them: a closing repeat at the bar's end less half its
+// space after, an opening repeat at its start, an ending's bracket across
+// the bar; the bar's own width counts once, not zoomed twice.
+TEST(LineItemHitsZoomed, BarEdgeSymbolsStandAtTheDrawnBarEdges)
+{
+    const std::unique_ptr<TPrintTrackList> tracks = ThreeTracks();
+    constexpr double Zoom = 2.0;
+    TPageLineObject line{1, 0, Bars(3), tracks.get(), nullptr, 0, 1000, 900, Zoom};
+    TBarInfoObject &bar = *line.BarInfos->Items(1); // from 400 to 800 unzoomed
+    bar.NotesWidth = 384;
+    bar.SpaceAfter = 20;
+    struct TCase {
+        uint8_t code;
+        int32_t tick, drawnX; // unzoomed, from the line's left edge
+    } cases[] = {{127, 384, 790}, {130, 384, 790}, {131, 384, 790}, {126, 384, 400}};
+    for (const auto &c : cases) {
+        const auto symbol = TGraficCharCounter::Create(c.tick, 0, 0, c.code, 0, 0, 0);
+        const TGlobalSymbolPlace place = GlobalSymbolPlace(line, bar, 0, *symbol, Zoom);
+        EXPECT_EQ(place.X, c.drawnX) << int(c.code);
+        EXPECT_LE(place.Box.Left, TruncToInt(c.drawnX * Zoom)) << int(c.code);
+        EXPECT_GE(place.Box.Right, TruncToInt(c.drawnX * Zoom)) << int(c.code);
+        EXPECT_LT(place.Box.Right - place.Box.Left, 200) << int(c.code);
+    }
+    const auto ending = TGraficCharCounter::Create(384, 0, 0, 132, 0, 0, 0);
+    const TGlobalSymbolPlace bracket = GlobalSymbolPlace(line, bar, 0, *ending, Zoom);
+    EXPECT_LE(bracket.Box.Left, TruncToInt(400 * Zoom));
+    EXPECT_GE(bracket.Box.Right, TruncToInt(790 * Zoom)) << "across the bar";
+    EXPECT_LT(bracket.Box.Right, TruncToInt(800 * Zoom) + 20) << "and not past its end";
+}
+
 TEST_F(LineItemHits, SymbolsAndTextsOfThePartAndTrackInOrder)
 {
     TPart part("A", 300, 1000, 0, 0, 0, 0);
