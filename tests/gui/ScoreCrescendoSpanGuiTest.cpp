@@ -5,6 +5,7 @@
 #include "../common/DrawnChange.h"
 #include "GuiDriver.h"
 #include "ScorePagePixels.h"
+#include "ScoreMenuClicks.h"
 #include "ScoreSheetGuiTest.h"
 
 #include "controls/C2_ToolBttns.h"
@@ -22,6 +23,7 @@
 #include "song/TGraficCollection.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
 #include "song/TTrackHeader.h"
 
 #include <QFile>
@@ -62,6 +64,82 @@ int32_t UnitX(const TScorePageView &view, const TPageLineObject &line, int32_t x
     return line.Left + int32_t(x * view.NoteSizeZoom());
 }
 
+// The line of the shown page holding the layout bar, and the bar.
+struct TBarPlace {
+    const TPageLineObject *Line = nullptr;
+    TBarInfoObject *Bar = nullptr;
+};
+
+TBarPlace FindBar(const TScorePageView &view, int32_t number)
+{
+    for (const auto &line : *view.Core()->ScoreData()->CurrentPage->Lines)
+        for (const auto &bar : *line->BarInfos)
+            if (bar->BarNumber == number)
+                return {line.get(), bar.get()};
+    return {};
+}
+
+// The page holding the layout bar shown, its line at the window's top.
+bool ShowBar(TScorePageView &view, int32_t number)
+{
+    for (int page = 0; page < view.PrintPageCount() && !FindBar(view, number).Bar; ++page)
+        view.ShowPageIndex(page);
+    const TBarPlace at = FindBar(view, number);
+    if (!at.Bar)
+        return false;
+    view.SetScroll(0, std::max(0, at.Line->Top - 40));
+    QApplication::processEvents();
+    return true;
+}
+
+bool Dark(const QImage &image, int x, int y)
+{
+    return image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 128;
+}
+
+// Rows of a hairpin drawn under a staff, as pixels from the staff's bottom.
+struct TInkRows {
+    int Top = 0, Bottom = 0;
+};
+
+// What the page shows of a hairpin on the first staff of a bar: ink in its
+// rows within the bar, none from the bar's end on to the next bar's first
+// note (or past its line's end).
+std::string HairpinEndFaults(TScorePageView &view, int32_t barNumber, const TInkRows &rows)
+{
+    const TBarPlace at = ShowBar(view, barNumber) ? FindBar(view, barNumber) : TBarPlace{};
+    if (!at.Bar)
+        return "bar " + std::to_string(barNumber) + " is not on the shown page";
+    const TPageLineObject &line = *at.Line;
+    const TPageLineTrackObject &staff = *line.Staves.First();
+    const QImage page = view.PageImage().copy();
+    const int base = PixelOf(view, {line.Left, staff.StaffBottom}).y();
+    const int begin = PixelOf(view, {line.Left + at.Bar->BarRect.Left, 0}).x();
+    const int end = PixelOf(view, {line.Left + at.Bar->BarRect.Right, 0}).x();
+    const TBarPlace next = FindBar(view, barNumber + 1);
+    const int stop = next.Line == at.Line ? PixelOf(view, {UnitX(view, line, next.Bar->TickToX(next.Bar->StartTick, false)), 0}).x() - 8
+                                          : end + 30;
+    bool reaches = false;
+    std::string faults;
+    for (int y = base + rows.Top; y <= base + rows.Bottom; ++y) {
+        for (int x = begin + 2; x < end - 2; ++x)
+            reaches = reaches || Dark(page, x, y);
+        // Past the bar line's strokes; a staff line runs through the row.
+        int dark = 0, first = -1;
+        for (int x = end + 6; x < stop; ++x)
+            if (Dark(page, x, y)) {
+                ++dark;
+                first = first < 0 ? x : first;
+            }
+        if (dark > 0 && 5 * dark < 3 * (stop - end - 6))
+            faults = "ink at " + std::to_string(first) + "," + std::to_string(y) + " past the bar line at " +
+                     std::to_string(end);
+    }
+    if (!reaches)
+        faults += " no ink in the bar from " + std::to_string(begin) + " to " + std::to_string(end);
+    return faults;
+}
+
 } // namespace
 
 TEST_F(TScoreSheetGuiTest, ACrescendoToTheBarsEndStopsAtItsBarLineAndKeepsItsBeats)
@@ -89,7 +167,10 @@ TEST_F(TScoreSheetGuiTest, ACrescendoToTheBarsEndStopsAtItsBarLineAndKeepsItsBea
     ASSERT_EQ(drawn->Tick, bar.StartTick);
     ASSERT_EQ(drawn->Tick + drawn->Length, int64_t(bar.StartTick) + bar.Length) << "it lasts to the bar's end";
 
-    const QRect ink = ChangedPixels(start, view->PageImage().copy());
+    // The hairpin's rows, from what changed where it was dragged, short of
+    // the repeat sign that was marked before.
+    const QRect dragged = QRect(from, to - QPoint(12, 0)).normalized().adjusted(0, -60, 0, 60);
+    const QRect ink = ChangedPixels(start.copy(dragged), view->PageImage().copy(dragged)).translated(dragged.topLeft());
     ASSERT_FALSE(ink.isEmpty());
     const int nextNote = PixelOf(*view, {UnitX(*view, line, next.TickToX(next.StartTick, false)), y}).x();
     EXPECT_LT(ink.right(), nextNote) << "not drawn into the next bar";
@@ -105,6 +186,104 @@ TEST_F(TScoreSheetGuiTest, ACrescendoToTheBarsEndStopsAtItsBarLineAndKeepsItsBea
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
     EXPECT_EQ(Crescendo(*view, *SongWindow()->Song()), drawn) << "the same beats after opening again";
+}
+
+// Bar 6 closed by a repeat from the arrangement palette, a crescendo
+// dragged on the melody from its first beat over its fourth, a line break
+// from the bar menu at bar 13, notes placed in other bars, File > Save As
+// and the song opened again: the crescendo keeps its ticks, and the page
+// draws it up to bar 6's bar line, never into bar 7.
+TEST_F(TScoreSheetGuiTest, ACrescendoBeforeARepeatKeepsItsBeatsThroughALineBreakNotesAndReopening)
+{
+    constexpr int ArrangePalette = 1, EndRepeatButton = 4, QuarterButton = 8;
+    constexpr uint8_t EndRepeatCode = 127;
+    TScoreEditorForm *form = nullptr;
+    TScorePageView *view = OpenScoreWindow(form);
+    ASSERT_NE(view, nullptr);
+    TTapeSong &song = *SongWindow()->Song();
+
+    ClickButton(*form->Grid(pgPalettes), ArrangePalette);
+    ClickButton(*form->Grid(pgSymbols), EndRepeatButton);
+    TBarPlace seventh = FindBar(*view, 7);
+    ASSERT_NE(seventh.Bar, nullptr);
+    // Bars 6 and 7 at the window's top.
+    ASSERT_TRUE(ShowBar(*view, 6));
+    {
+        const TPageLineObject &line = *seventh.Line;
+        const int32_t left = line.Left + seventh.Bar->BarRect.Left, right = line.Left + seventh.Bar->BarRect.Right;
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                          PixelInside(*view, {left + (right - left) / 5, line.Staves.First()->FirstLine + 20}));
+    }
+    TBarPlace sixth = FindBar(*view, 6);
+    ASSERT_NE(sixth.Bar, nullptr);
+    bool closed = false;
+    for (const auto &g : *view->Core()->ScoreData()->GlobalGraficList)
+        closed = closed || (g->Char == EndRepeatCode && g->Tick == sixth.Bar->StartTick);
+    ASSERT_TRUE(closed) << "a repeat closes bar 6";
+
+    const TPageLineObject &line = *sixth.Line;
+    const TPageLineTrackObject &staff = *line.Staves.First();
+    TBarInfoObject &bar = *sixth.Bar;
+    const int32_t y = staff.StaffBottom - 10;
+    const int32_t quarter = TickerResolution().Quarter;
+    const QPoint from = PixelOf(*view, {UnitX(*view, line, bar.TickToX(bar.StartTick, false)), y});
+    // Over the fourth beat to its end, short of the bar line.
+    const QPoint to = PixelOf(*view, {UnitX(*view, line, bar.NotesOrigin() + bar.NotesWidth) - 3, y});
+    ASSERT_GT(to.x(), PixelOf(*view, {UnitX(*view, line, bar.TickToX(bar.StartTick + 3 * quarter, false)), y}).x());
+    ASSERT_TRUE(view->Viewport().contains(from) && view->Viewport().contains(to)) << "bar 6 is in the window";
+    ClickButton(*form->Grid(pgPalettes), DynamicsPalette);
+    ClickButton(*form->Grid(pgSymbols), CrescendoButton);
+    const QImage start = view->PageImage().copy();
+    DragMouse(view, from, to);
+    const std::optional<TSpan> drawn = Crescendo(*view, song);
+    ASSERT_TRUE(drawn.has_value()) << "the crescendo is placed";
+    EXPECT_EQ(drawn->Tick, bar.StartTick) << "from the first beat";
+    EXPECT_GT(drawn->Tick + drawn->Length, int64_t(bar.StartTick) + 3 * quarter) << "over the fourth beat";
+    EXPECT_LE(drawn->Tick + drawn->Length, int64_t(bar.StartTick) + bar.Length) << "within the bar";
+    // The hairpin's rows, from what changed where it was dragged, short of
+    // the repeat sign that was marked before.
+    const QRect dragged = QRect(from, to - QPoint(12, 0)).normalized().adjusted(0, -60, 0, 60);
+    const QRect ink = ChangedPixels(start.copy(dragged), view->PageImage().copy(dragged)).translated(dragged.topLeft());
+    ASSERT_FALSE(ink.isEmpty());
+    const int base = PixelOf(*view, {line.Left, staff.StaffBottom}).y();
+    const TInkRows rows{ink.top() - base, ink.bottom() - base};
+    EXPECT_EQ(HairpinEndFaults(*view, 6, rows), "") << "placed";
+
+    ASSERT_TRUE(ChooseScoreSelectTool(view));
+    ASSERT_TRUE(ShowBar(*view, 13));
+    const std::optional<QPoint> thirteen = EmptyPlaceInBar(*view, song, 13);
+    ASSERT_TRUE(thirteen.has_value());
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *thirteen);
+    RightClick(view, *thirteen);
+    ChooseFrom(*form->BarMenu(), "Linienumbrucheinfgen");
+    const TBarPlace broken = FindBar(*view, 13);
+    ASSERT_NE(broken.Bar, nullptr);
+    ASSERT_EQ(broken.Line->BarInfos->First(), broken.Bar) << "bar 13 starts a line";
+    EXPECT_EQ(Crescendo(*view, song), drawn) << "the line break";
+    EXPECT_EQ(HairpinEndFaults(*view, 6, rows), "") << "after the line break";
+
+    ClickButton(*form->Grid(pgNotes), QuarterButton);
+    for (const int other : {2, 10}) {
+        ASSERT_TRUE(ShowBar(*view, other));
+        const std::optional<QPoint> at = EmptyPlaceInBar(*view, song, other);
+        ASSERT_TRUE(at.has_value()) << other;
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *at);
+    }
+    EXPECT_EQ(Crescendo(*view, song), drawn) << "notes placed elsewhere";
+    EXPECT_EQ(HairpinEndFaults(*view, 6, rows), "") << "after notes were placed";
+
+    const QString saved = UserFile(QStringLiteral("CrescendoBeforeRepeat.tsn"));
+    AnswerNextDialog(ChooseFile(saved));
+    Trigger(QStringLiteral("SaveAsMenu"));
+    ASSERT_TRUE(QFile::exists(saved));
+    Trigger(QStringLiteral("Songschliessen"));
+    ASSERT_TRUE(WaitFor([&] { return SongWindow() == nullptr; }));
+    view = OpenInScoreView(saved);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
+    EXPECT_EQ(Crescendo(*view, *SongWindow()->Song()), drawn) << "the same beats after opening again";
+    EXPECT_EQ(HairpinEndFaults(*view, 6, rows), "") << "opened again";
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("CrescendoBeforeRepeatReopened")).isEmpty());
 }
 
 } // namespace score_crescendo_span_gui_test

@@ -7,6 +7,7 @@
 // the bar properties beside the staff's name; a layout of several staves
 // split into one layout per staff from the score-layout menu.
 
+#include "ScoreMenuClicks.h"
 #include "GuiDriver.h"
 #include "ScorePagePixels.h"
 #include "TapeViewSteps.h"
@@ -151,23 +152,6 @@ std::optional<QPoint> PageBarOnStaff(TScorePageView &view, int track, int32_t so
                     return px;
                 }
     return std::nullopt;
-}
-
-void RightClick(QWidget *widget, QPoint at)
-{
-    QContextMenuEvent e(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-    QApplication::sendEvent(widget, &e);
-}
-
-// The entry of a shown popup menu, the menu closed first.
-void ChooseFrom(QMenu &menu, const char *entry)
-{
-    ASSERT_TRUE(WaitFor([&] { return menu.isVisible(); })) << menu.objectName().toStdString();
-    QAction *action = menu.findChild<QAction *>(QLatin1String(entry));
-    ASSERT_NE(action, nullptr) << entry;
-    ASSERT_TRUE(action->isEnabled()) << entry;
-    menu.hide();
-    action->trigger();
 }
 
 // The centre of the red marker drawn nearest to the pixel column.

@@ -4,6 +4,7 @@
 // menu and shown again from the hidden-bars menu at their marker, and the
 // lyrics tool taking "Hal-le-lu-ja", placing it on four notes and stepping
 // back one syllable.  Song and layout are checked after each step.
+#include "ScoreMenuClicks.h"
 #include "GuiDriver.h"
 #include "ScorePagePixels.h"
 
@@ -36,23 +37,6 @@
 namespace score_page_objects_gui_test {
 
 namespace {
-
-void RightClick(QWidget *widget, QPoint at)
-{
-    QContextMenuEvent e(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-    QApplication::sendEvent(widget, &e);
-}
-
-// The entry of a shown popup menu, the menu closed first.
-void ChooseFrom(QMenu &menu, const char *entry)
-{
-    ASSERT_TRUE(menu.isVisible()) << menu.objectName().toStdString();
-    QAction *action = menu.findChild<QAction *>(QLatin1String(entry));
-    ASSERT_NE(action, nullptr) << entry;
-    ASSERT_TRUE(action->isEnabled()) << entry;
-    menu.hide();
-    action->trigger();
-}
 
 std::vector<std::string> LyricsOf(const TTapeSong &song, int track)
 {
