@@ -1,12 +1,15 @@
 // The score's page view on the layouts fixture under hasty hands: a right
-// click, a double click, Escape or another palette page in the middle of
-// every drag; Ctrl+Z and Ctrl+Y pressed 50 times in every mode.  Whatever
+// click, a double click, Escape, another palette page or a page object
+// pressed in the middle of every drag; Ctrl+Z and Ctrl+Y pressed 50 times
+// in every mode; a crescendo over the whole song through 50 line breaks;
+// 200 syllables in five verses on one note.  Whatever
 // happens, the song stays whole (every note inside its part, the bars as
 // many as before), the undo steps take it back to what it was, and the
 // palettes and the left tool window show the mode the view works in.
 
 #include "ScoreSheetGuiTest.h"
 
+#include "ScoreMenuClicks.h"
 #include "SongSnapshot.h"
 #include "controls/C2_ToolBttns.h"
 #include "scoreeditor/ui/TScoreLeftToolDlg.h"
@@ -14,7 +17,10 @@
 #include "song/TMidiCounterColl.h"
 #include "song/TNoteCounterColl.h"
 #include "song/TPart.h"
+#include "song/TGraficCollection.h"
+#include "song/TStrCounter.h"
 #include "song/TStrCounterColl.h"
+#include "song/TTaktArtListe.h"
 #include "song/TUndoContainer.h"
 
 #include <QMouseEvent>
@@ -35,6 +41,28 @@ constexpr int DynamicsPalette = 2, StaffSymbolsPalette = 3, CrescendoButton = 10
 constexpr int FirstVerseButton = 2;
 constexpr int SelectToolButton = 1, InsertButton = 1;
 constexpr int Presses = 50;
+constexpr uint8_t CrescendoCode = 161;
+
+// A pixel in the middle of the shown page's first page object.
+std::optional<QPoint> PageObjectPixel(const TScorePageView &view)
+{
+    if (DrawingCount(view) < 1)
+        return std::nullopt;
+    const TFreeDrawMainObject &object = *Drawings(view)->Items(0);
+    const QPoint at = PixelOf(view, {object.x + object.w / 2, object.y + object.h / 2});
+    return view.Viewport().contains(at) ? std::optional<QPoint>(at) : std::nullopt;
+}
+
+// The lyrics tool with the syllables taken for the verse.
+bool TakeSyllables(TScoreEditorForm &form, int verse, const QString &syllables)
+{
+    ClickButton(*form.Grid(pgText), FirstVerseButton + verse - 1);
+    if (!WaitFor([&] { return form.TextTool() && form.TextTool()->isVisible(); }))
+        return false;
+    form.TextTool()->TextMemo->setPlainText(syllables);
+    ClickButton(form.TextTool()->TakeTextBtn);
+    return true;
+}
 
 // What is wrong with the song: a note outside its part, a part that ends
 // before it starts, bars gone; empty when nothing is.  The fixture's own
@@ -141,6 +169,14 @@ struct TInterruption {
 
 TEST_F(TScoreBadInput, ADragInterruptedEndsSaneAndUndoes)
 {
+    // The lyric row of verse 3 shown, as its first syllable leaves it (the
+    // row is the layout's, no part of the syllable's undo step).
+    {
+        const std::optional<QPoint> at = EmptyPlaceInBar(*View, *Song, 3);
+        ASSERT_TRUE(at && TakeSyllables(*Form, 3, QStringLiteral("row")));
+        QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, *at);
+        Trigger(QStringLiteral("UndoMenu"));
+    }
     const TSongSnapshot original = SnapshotSong(*Song);
     const int steps = UndoCount();
     TScoreEditorForm &form = *Form;
@@ -178,6 +214,20 @@ TEST_F(TScoreBadInput, ADragInterruptedEndsSaneAndUndoes)
              to = from + QPoint(80, 0);
              return note.has_value();
          }},
+        {"a page object dragged with the select tool",
+         [&](QPoint &from, QPoint &to) {
+             const std::optional<QPoint> at = PageObjectPixel(view);
+             from = at.value_or(QPoint());
+             to = from + QPoint(40, 20);
+             return ChooseScoreSelectTool(&view) && at;
+         }},
+        {"verse-3 syllables taken and pressed under a bar",
+         [&](QPoint &from, QPoint &to) {
+             const std::optional<QPoint> at = EmptyPlaceInBar(view, song, 3);
+             from = at.value_or(QPoint());
+             to = from + QPoint(50, 10);
+             return TakeSyllables(form, 3, QStringLiteral("la li lu")) && at;
+         }},
         {"a bar range dragged over the staff",
          [&](QPoint &from, QPoint &to) {
              const std::optional<QPoint> first = EmptyPlaceInBar(view, song, 2), last = EmptyPlaceInBar(view, song, 4);
@@ -212,6 +262,13 @@ TEST_F(TScoreBadInput, ADragInterruptedEndsSaneAndUndoes)
         {"Escape", [](TScoreEditorForm &, TScorePageView &view, QPoint) { QTest::keyClick(&view, Qt::Key_Escape); }},
         {"another palette page", [](TScoreEditorForm &form, TScorePageView &,
                                     QPoint) { ClickButton(*form.Grid(pgPalettes), StaffSymbolsPalette); }},
+        {"a page object pressed",
+         [](TScoreEditorForm &, TScorePageView &view, QPoint) {
+             const QPoint object = PageObjectPixel(view).value_or(QPoint(view.width() / 2, 10));
+             QMouseEvent press(QEvent::MouseButtonPress, QPointF(object), view.mapToGlobal(QPointF(object)),
+                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(&view, &press);
+         }},
     };
     for (const TDrag &drag : drags)
         for (const TInterruption &interruption : interruptions) {
@@ -357,6 +414,131 @@ TEST_F(TScoreBadInput, TwoHundredSyllablesClickedAtTheSongsEndStayInsideIt)
     ASSERT_GT(kept, steps);
     UndoBackTo(kept - 2);
     EXPECT_EQ(placed(), count - 2) << "two undo steps took two syllables back";
+}
+
+// A crescendo from the first bar to the song's end, then 50 line breaks
+// put in and taken out again from the bar menu all over the song: the
+// crescendo keeps its ticks through every relayout, the song stays whole,
+// and each Edit > Undo gives back the song as it was before its step, byte
+// for byte.
+TEST_F(TScoreBadInput, ACrescendoOverTheWholeSongKeepsItsTicksThroughFiftyLineBreaks)
+{
+    const std::optional<QPoint> first = EmptyPlaceInBar(*View, *Song, 1);
+    ASSERT_TRUE(first.has_value());
+    ClickButton(*Form->Grid(pgPalettes), DynamicsPalette);
+    ClickButton(*Form->Grid(pgSymbols), CrescendoButton);
+    DragMouse(View, *first, *first + QPoint(40, 0));
+    TGraficCharCounter *crescendo = nullptr;
+    TPart *part = nullptr;
+    for (int t = 1; t <= TrackSlotCount && !crescendo; ++t)
+        for (int p = 0; Song->Track(t) && Song->Track(t)->PartList && p < Song->Track(t)->PartList->Count(); ++p)
+            if (TPart &candidate = *Song->Track(t)->PartList->Items(p); candidate.Grafics)
+                for (const auto &g : *candidate.Grafics)
+                    if (g->GetKind() == CrescendoCode) {
+                        crescendo = g.get();
+                        part = &candidate;
+                    }
+    ASSERT_NE(crescendo, nullptr) << "the crescendo is placed";
+    // Its length over the whole song, as no drag on one line can make it.
+    crescendo->LengthT = part->PartEnd - part->PartStart - crescendo->Tick;
+    const auto span = [&] { return std::pair(crescendo->Tick, crescendo->LengthT); };
+    const auto spanned = span();
+    const TSongSnapshot before = SnapshotSong(*Song);
+    const int steps = UndoCount();
+
+    ASSERT_TRUE(ChooseScoreSelectTool(View));
+    int breaks = 0;
+    // The song before each step.
+    std::vector<TSongSnapshot> states;
+    for (int i = 0; i < Presses; ++i) {
+        const int32_t bar = 2 + (i * 5) % 14;
+        SCOPED_TRACE("line break " + std::to_string(i) + " at bar " + std::to_string(bar));
+        ASSERT_TRUE(ShowBar(*View, bar));
+        const std::optional<QPoint> at = EmptyPlaceInBar(*View, *Song, bar);
+        ASSERT_TRUE(at.has_value());
+        QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, *at);
+        RightClick(View, *at);
+        QMenu &menu = *Form->BarMenu();
+        ASSERT_TRUE(WaitFor([&] { return menu.isVisible(); }));
+        // A break goes in where a line may start; one that is there comes out.
+        const bool insert = menu.findChild<QAction *>(QStringLiteral("Linienumbrucheinfgen"))->isEnabled();
+        const bool remove = menu.findChild<QAction *>(QStringLiteral("Linienumbruchaufheben"))->isEnabled();
+        if (!insert && !remove) {
+            menu.hide();
+            continue;
+        }
+        states.push_back(SnapshotSong(*Song));
+        ChooseFrom(menu, insert ? "Linienumbrucheinfgen" : "Linienumbruchaufheben");
+        breaks += insert ? 1 : 0;
+        ASSERT_EQ(span(), spanned) << "the crescendo keeps its ticks";
+        ASSERT_EQ(SongFaults(*Song, Bars), Faults);
+    }
+    EXPECT_GT(breaks, 10);
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("CrescendoOverFiftyLineBreaks")).isEmpty());
+    // As many steps back as the undo list keeps, each giving the song back
+    // as it was before that step, byte for byte.
+    const int kept = std::min<int>(UndoCount() - steps, int(states.size()));
+    ASSERT_GT(kept, 0);
+    for (int i = 1; i <= kept; ++i) {
+        Trigger(QStringLiteral("UndoMenu"));
+        EXPECT_EQ(SnapshotDifference(states[states.size() - std::size_t(i)], SnapshotSong(*Song)), "") << i;
+        EXPECT_EQ(span(), spanned) << i;
+    }
+    if (kept == int(states.size())) {
+        EXPECT_EQ(SnapshotDifference(before, SnapshotSong(*Song)), "");
+    }
+}
+
+// 40 syllables taken for each of verses 1 to 5 and clicked, one after the
+// other, on the same note head of the melody: each lands in its own verse,
+// inside the song; text mode stays; Edit > Undo takes the last clicks back,
+// byte for byte.
+TEST_F(TScoreBadInput, TwoHundredSyllablesInFiveVersesOnOneNoteStayInTheirVerses)
+{
+    const std::optional<QPoint> note = PixelOver(*View, *Song, ssm_Noten);
+    ASSERT_TRUE(note.has_value());
+    const QPoint at = View->PagePoint(*note);
+    const int32_t songEnd = Song->TaktArtList->BarToTick(Bars + 1);
+    constexpr int Verses = 5, PerVerse = 40;
+    // The last clicks, as many as the undo list keeps by default, undone
+    // at the end.
+    constexpr int Undone = 9;
+    TSongSnapshot before;
+    for (int verse = 1; verse <= Verses; ++verse) {
+        QString syllables;
+        for (int i = 0; i < PerVerse; ++i)
+            syllables += QStringLiteral("v%1s%2 ").arg(verse).arg(i);
+        ASSERT_TRUE(TakeSyllables(*Form, verse, syllables)) << verse;
+        for (int i = 0; i < PerVerse; ++i) {
+            if (verse == Verses && i == PerVerse - Undone) {
+                before = SnapshotSong(*Song);
+            }
+            QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, PixelOf(*View, at));
+        }
+        EXPECT_EQ(View->ScreenWorkMode(), swm_TextMode) << verse;
+        ExpectShownIsUsed("after the syllables of verse " + std::to_string(verse));
+    }
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("FiveVersesOnOneNote")).isEmpty());
+    int placed = 0;
+    for (int t = 1; t <= TrackSlotCount; ++t) {
+        const TTrackHeader *track = Song->Track(t);
+        for (int p = 0; track && track->PartList && p < track->PartList->Count(); ++p) {
+            const TPart &part = *track->PartList->Items(p);
+            for (int i = 0; part.Lyrics && i < part.Lyrics->Count(); ++i) {
+                const TStrCounter &lyric = *part.Lyrics->Items(i);
+                if (lyric.Text.size() < 4 || lyric.Text[0] != 'v')
+                    continue;
+                ++placed;
+                EXPECT_EQ(lyric.Verse, lyric.Text[1] - '0') << lyric.Text << " in its verse";
+                EXPECT_LT(part.PartStart + lyric.Tick, songEnd) << lyric.Text << " inside the song";
+            }
+        }
+    }
+    EXPECT_GT(placed, Verses) << "the clicks placed syllables";
+    EXPECT_EQ(SongFaults(*Song, Bars), Faults) << "the song is as whole as it was";
+    for (int i = 0; i < Undone; ++i)
+        Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_EQ(SnapshotDifference(before, SnapshotSong(*Song)), "") << "the undo steps gave the song back";
 }
 
 } // namespace score_bad_input_gui_test

@@ -64,34 +64,6 @@ int32_t UnitX(const TScorePageView &view, const TPageLineObject &line, int32_t x
     return line.Left + int32_t(x * view.NoteSizeZoom());
 }
 
-// The line of the shown page holding the layout bar, and the bar.
-struct TBarPlace {
-    const TPageLineObject *Line = nullptr;
-    TBarInfoObject *Bar = nullptr;
-};
-
-TBarPlace FindBar(const TScorePageView &view, int32_t number)
-{
-    for (const auto &line : *view.Core()->ScoreData()->CurrentPage->Lines)
-        for (const auto &bar : *line->BarInfos)
-            if (bar->BarNumber == number)
-                return {line.get(), bar.get()};
-    return {};
-}
-
-// The page holding the layout bar shown, its line at the window's top.
-bool ShowBar(TScorePageView &view, int32_t number)
-{
-    for (int page = 0; page < view.PrintPageCount() && !FindBar(view, number).Bar; ++page)
-        view.ShowPageIndex(page);
-    const TBarPlace at = FindBar(view, number);
-    if (!at.Bar)
-        return false;
-    view.SetScroll(0, std::max(0, at.Line->Top - 40));
-    QApplication::processEvents();
-    return true;
-}
-
 bool Dark(const QImage &image, int x, int y)
 {
     return image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 128;
@@ -107,7 +79,7 @@ struct TInkRows {
 // note (or past its line's end).
 std::string HairpinEndFaults(TScorePageView &view, int32_t barNumber, const TInkRows &rows)
 {
-    const TBarPlace at = ShowBar(view, barNumber) ? FindBar(view, barNumber) : TBarPlace{};
+    const TShownBar at = ShowBar(view, barNumber) ? FindBar(view, barNumber) : TShownBar{};
     if (!at.Bar)
         return "bar " + std::to_string(barNumber) + " is not on the shown page";
     const TPageLineObject &line = *at.Line;
@@ -116,7 +88,7 @@ std::string HairpinEndFaults(TScorePageView &view, int32_t barNumber, const TInk
     const int base = PixelOf(view, {line.Left, staff.StaffBottom}).y();
     const int begin = PixelOf(view, {line.Left + at.Bar->BarRect.Left, 0}).x();
     const int end = PixelOf(view, {line.Left + at.Bar->BarRect.Right, 0}).x();
-    const TBarPlace next = FindBar(view, barNumber + 1);
+    const TShownBar next = FindBar(view, barNumber + 1);
     const int stop = next.Line == at.Line ? PixelOf(view, {UnitX(view, line, next.Bar->TickToX(next.Bar->StartTick, false)), 0}).x() - 8
                                           : end + 30;
     bool reaches = false;
@@ -167,10 +139,7 @@ TEST_F(TScoreSheetGuiTest, ACrescendoToTheBarsEndStopsAtItsBarLineAndKeepsItsBea
     ASSERT_EQ(drawn->Tick, bar.StartTick);
     ASSERT_EQ(drawn->Tick + drawn->Length, int64_t(bar.StartTick) + bar.Length) << "it lasts to the bar's end";
 
-    // The hairpin's rows, from what changed where it was dragged, short of
-    // the repeat sign that was marked before.
-    const QRect dragged = QRect(from, to - QPoint(12, 0)).normalized().adjusted(0, -60, 0, 60);
-    const QRect ink = ChangedPixels(start.copy(dragged), view->PageImage().copy(dragged)).translated(dragged.topLeft());
+    const QRect ink = ChangedPixels(start, view->PageImage().copy());
     ASSERT_FALSE(ink.isEmpty());
     const int nextNote = PixelOf(*view, {UnitX(*view, line, next.TickToX(next.StartTick, false)), y}).x();
     EXPECT_LT(ink.right(), nextNote) << "not drawn into the next bar";
@@ -204,7 +173,7 @@ TEST_F(TScoreSheetGuiTest, ACrescendoBeforeARepeatKeepsItsBeatsThroughALineBreak
 
     ClickButton(*form->Grid(pgPalettes), ArrangePalette);
     ClickButton(*form->Grid(pgSymbols), EndRepeatButton);
-    TBarPlace seventh = FindBar(*view, 7);
+    TShownBar seventh = FindBar(*view, 7);
     ASSERT_NE(seventh.Bar, nullptr);
     // Bars 6 and 7 at the window's top.
     ASSERT_TRUE(ShowBar(*view, 6));
@@ -214,7 +183,7 @@ TEST_F(TScoreSheetGuiTest, ACrescendoBeforeARepeatKeepsItsBeatsThroughALineBreak
         QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
                           PixelInside(*view, {left + (right - left) / 5, line.Staves.First()->FirstLine + 20}));
     }
-    TBarPlace sixth = FindBar(*view, 6);
+    TShownBar sixth = FindBar(*view, 6);
     ASSERT_NE(sixth.Bar, nullptr);
     bool closed = false;
     for (const auto &g : *view->Core()->ScoreData()->GlobalGraficList)
@@ -256,7 +225,7 @@ TEST_F(TScoreSheetGuiTest, ACrescendoBeforeARepeatKeepsItsBeatsThroughALineBreak
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *thirteen);
     RightClick(view, *thirteen);
     ChooseFrom(*form->BarMenu(), "Linienumbrucheinfgen");
-    const TBarPlace broken = FindBar(*view, 13);
+    const TShownBar broken = FindBar(*view, 13);
     ASSERT_NE(broken.Bar, nullptr);
     ASSERT_EQ(broken.Line->BarInfos->First(), broken.Bar) << "bar 13 starts a line";
     EXPECT_EQ(Crescendo(*view, song), drawn) << "the line break";

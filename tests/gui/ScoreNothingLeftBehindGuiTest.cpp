@@ -79,15 +79,20 @@ void MarkTheFirstLine(TScorePageView &view)
 // arrangement palette clicked near a bar's start: the whole score is laid
 // out anew and the symbol is the only mark; its frame and handles are drawn
 // around it as it is drawn, at the bar line it closes, and nowhere else.
-struct TBarLineCase {
-    int Button;
-    const char *Name;
-};
-
-void PrintTo(const TBarLineCase &c, std::ostream *out) { *out << c.Name; }
+// The arrangement palette's bar-line buttons, by their number.
+const char *BarLineName(int button)
+{
+    switch (button) {
+    case 1: return "DoubleBar";
+    case 2: return "StartRepeat";
+    case 3: return "FinalBar";
+    case 4: return "EndRepeat";
+    default: return "Other";
+    }
+}
 
 class TBarLineSymbolMarkGuiTest : public TNothingLeftBehindGuiTest,
-                                  public ::testing::WithParamInterface<TBarLineCase> {};
+                                  public ::testing::WithParamInterface<int> {};
 
 TEST_P(TBarLineSymbolMarkGuiTest, APlacedBarLineSymbolIsFramedWhereItIsDrawn)
 {
@@ -99,7 +104,7 @@ TEST_P(TBarLineSymbolMarkGuiTest, APlacedBarLineSymbolIsFramedWhereItIsDrawn)
     ASSERT_GE(view->MarkedObjects().Count(), 2) << "notes are marked";
 
     ClickButton(*form->Grid(pgPalettes), ArrangePalette);
-    ClickButton(*form->Grid(pgSymbols), GetParam().Button);
+    ClickButton(*form->Grid(pgSymbols), GetParam());
     const TPageLineObject &line = *view->Core()->ScoreData()->CurrentPage->Lines->First();
     const TPageLineTrackObject &staff = *line.Staves.First();
     const TBarInfoObject &bar = *line.BarInfos->Items(1);
@@ -121,14 +126,12 @@ TEST_P(TBarLineSymbolMarkGuiTest, APlacedBarLineSymbolIsFramedWhereItIsDrawn)
     // The handles stand a few pixels outside the frame.
     const int handles = 2 * view->HandleTolerance() + 8;
     EXPECT_TRUE(drawn.adjusted(-handles, -handles, handles, handles).contains(overlays))
-        << GetParam().Name << ": the frame from x " << overlays.left() << " to " << overlays.right()
+        << BarLineName(GetParam()) << ": the frame from x " << overlays.left() << " to " << overlays.right()
         << ", the symbol from " << drawn.left() << " to " << drawn.right();
-    EXPECT_FALSE(SaveScreenshot(QStringLiteral("BarLineSymbolMarked%1").arg(GetParam().Button)).isEmpty());
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("BarLineSymbolMarked%1").arg(GetParam())).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(ArrangePaletteBarLines, TBarLineSymbolMarkGuiTest,
-                         ::testing::Values(TBarLineCase{2, "StartRepeat"}, TBarLineCase{4, "EndRepeat"},
-                                           TBarLineCase{1, "DoubleBar"}, TBarLineCase{3, "FinalBar"}),
-                         [](const auto &info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(ArrangePaletteBarLines, TBarLineSymbolMarkGuiTest, ::testing::Values(2, 4, 1, 3),
+                         [](const auto &info) { return std::string(BarLineName(info.param)); });
 
 } // namespace score_nothing_left_behind_gui_test

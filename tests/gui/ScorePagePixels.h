@@ -15,6 +15,7 @@
 #include "song/TTapeSong.h"
 #include "song/TTrackHeader.h"
 
+#include <QApplication>
 #include <QPoint>
 #include <QRect>
 
@@ -97,4 +98,35 @@ inline std::optional<QPoint> EmptyPlaceInBar(TScorePageView &view, TTapeSong &so
         }
     }
     return std::nullopt;
+}
+
+// The line of the shown page holding the layout bar, and the bar.
+struct TShownBar {
+    const TPageLineObject *Line = nullptr;
+    TBarInfoObject *Bar = nullptr;
+};
+
+inline TShownBar FindBar(const TScorePageView &view, int32_t number)
+{
+    const TPageObject *page = view.Core()->ScoreData()->CurrentPage;
+    if (!page || !page->HasLines())
+        return {};
+    for (const auto &line : *page->Lines)
+        for (const auto &bar : *line->BarInfos)
+            if (bar->BarNumber == number)
+                return {line.get(), bar.get()};
+    return {};
+}
+
+// The page holding the layout bar shown, its line at the window's top.
+inline bool ShowBar(TScorePageView &view, int32_t number)
+{
+    for (int page = 0; page < view.PrintPageCount() && !FindBar(view, number).Bar; ++page)
+        view.ShowPageIndex(page);
+    const TShownBar at = FindBar(view, number);
+    if (!at.Bar)
+        return false;
+    view.SetScroll(0, std::max(0, at.Line->Top - 40));
+    QApplication::processEvents();
+    return true;
 }

@@ -183,6 +183,14 @@ void TScoreEditorBase::EraseGhost()
 void TScoreEditorBase::SetWorkMode(TScreenWorkMode mode)
 {
     EraseGhost();
+    // A syllable held under the pointer when another tool is chosen goes:
+    // its release no longer places it, and it must not stay behind
+    // without an undo step.
+    if (mode != swm_TextMode && FPlacedText) {
+        RemovePlacedText();
+        ResetEditRecord();
+        RepaintPage();
+    }
     FWorkMode = mode;
     if (mode == swm_InsertMode)
         UnmarkAll(true);

@@ -515,6 +515,8 @@ private:
     bool FMousePressed = false;
     // The button of the press under way.
     Qt::MouseButton FPressButton = Qt::NoButton;
+    // Where the pointer was last seen by a press or a move, in pixels.
+    QPoint FLastPointer;
     // Runs from a press that grabbed something to the release: the drag's
     // cursor shows before the pointer moves (held Ctrl makes it a copy).
     QTimer FPressTimer{this};

@@ -352,6 +352,12 @@ bool TScorePageView::OtherButtonInDrag(const QMouseEvent &e)
 
 void TScorePageView::mousePressEvent(QMouseEvent *e)
 {
+    // A press of the button still held (its release went elsewhere) first
+    // ends the gesture under way where the pointer was last seen: what it
+    // placed or moved becomes its undo step instead of staying half made.
+    if (FMousePressed && e->button() == FPressButton)
+        MouseUp(FPressButton, e->modifiers(), FLastPointer);
+    FLastPointer = e->position().toPoint();
     if (!OtherButtonInDrag(*e))
         MouseDown(e->button(), e->modifiers(), e->position().toPoint());
     e->accept();
@@ -365,6 +371,7 @@ void TScorePageView::mouseDoubleClickEvent(QMouseEvent *e)
 
 void TScorePageView::mouseMoveEvent(QMouseEvent *e)
 {
+    FLastPointer = e->position().toPoint();
     MouseMove(e->buttons(), e->modifiers(), e->position().toPoint());
     e->accept();
 }
