@@ -110,9 +110,10 @@ void TScoreEditor::SetLayout(TTapeSong *song, TScoreData *layout, int32_t index)
     ApplyPageSettings();
     SetNotationFonts(FReference.PixelsPerInch(), FNoteSize * FZoom);
     RelayoutScore();
-    // Pagination keeps no notes on its lines unless told to: the first page
-    // is laid out again so it can be painted as it stands.
-    ShowPage(0, true);
+    // Pagination keeps no notes on its lines unless told to: the page shown
+    // first is laid out again so it can be painted as it stands, and only
+    // that one.
+    ShowPage(std::exchange(FOpenPage, 0), true);
 }
 
 void TScoreEditor::SetNotationFonts(int pixelsPerInch, double scale)

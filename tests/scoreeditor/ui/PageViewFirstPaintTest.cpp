@@ -46,12 +46,32 @@ std::vector<int32_t> PagesPrint(const TScoreData &layout)
     return print;
 }
 
+// Where the shown page puts each bar of its lines, and what it shows at
+// its head.
+std::vector<int32_t> ShownBarsPrint(const TScoreData &layout)
+{
+    std::vector<int32_t> print;
+    const TPageObject *page = layout.CurrentPage;
+    for (int j = 0; page && page->HasLines() && j < page->Lines->Count(); ++j) {
+        const TPageLineObject &line = *page->Lines->Items(j);
+        for (const auto &bar : *line.BarInfos)
+            print.insert(print.end(), {bar->BarNumber, bar->XStart, bar->TotalWidth, bar->LeftOffset,
+                                       bar->RightOffset, bar->NotesWidth, int32_t(bar->ShowClef),
+                                       int32_t(bar->ShowKey), int32_t(bar->HasEndSign)});
+    }
+    return print;
+}
+
+using TLayoutChange = std::function<void(TScoreData &)>;
+
 struct TFirstOpen {
-    TFirstOpen() : View(nullptr, Host)
+    explicit TFirstOpen(const TLayoutChange &beforeOpening = {}) : View(nullptr, Host)
     {
         TScoreData &layout = Layout();
         for (int i = 0; i < LineSettings; ++i)
             layout.LineList->Add(std::make_unique<TLineInfoObject>())->xRight = NarrowerBy;
+        if (beforeOpening)
+            beforeOpening(layout);
         View.resize(1000, 700);
         View.SetSongAndRestoreTools(&Song.Song(), 0, true);
     }
@@ -68,6 +88,28 @@ struct TFirstOpen {
     TLayoutSong Song{Bars};
     TScorePageView View;
 };
+
+// The options changed and confirmed on the page, against a view opened
+// with the same options on the page the OK kept.
+void ExpectTheOkLaysOutAsAnOpening(int page, const TLayoutChange &change)
+{
+    TFirstOpen applied;
+    applied.View.ShowPageIndex(page);
+    ASSERT_EQ(applied.View.PageIndex(), page);
+    change(applied.Layout());
+    applied.View.ScoreOptionsApplied(true);
+    const int shown = applied.View.PageIndex();
+    const std::vector<int32_t> bars = ShownBarsPrint(applied.Layout());
+    applied.View.PrintPageCount();
+
+    TFirstOpen opened(change);
+    opened.View.ShowPageIndex(shown);
+    ASSERT_EQ(opened.View.PageIndex(), shown);
+    EXPECT_FALSE(bars.empty());
+    EXPECT_EQ(bars, ShownBarsPrint(opened.Layout()));
+    opened.View.PrintPageCount();
+    EXPECT_EQ(PagesPrint(applied.Layout()), PagesPrint(opened.Layout()));
+}
 
 } // namespace
 
@@ -174,6 +216,64 @@ TEST(PageViewFirstPaintTest, TheOptionsOkLaysOutThePagesUpToTheShownOneBeforeThe
         }
         open.ExpectAWholeLayoutsPages();
     }
+}
+
+// The options confirmed on a later page lay the score out as a view opened
+// with those options does: the same pages, and on the shown page every bar
+// at the same place and as wide.  The changes cover what moves bars between
+// lines (margins, the note size and spacing), what moves lines between pages
+// (system distance, page height) and what changes neither.
+TEST(PageViewFirstPaintTest, TheOptionsOkGivesTheLayoutAViewOpenedWithThoseOptionsGives)
+{
+    constexpr int Shown = 2;
+    const struct {
+        const char *What;
+        TLayoutChange Change;
+    } cases[] = {
+        {"a wider left margin", [](TScoreData &l) { l.LM += 150; }},
+        {"a narrower right margin", [](TScoreData &l) { l.RM = std::max(l.RM - 100, 0); }},
+        {"a taller top margin", [](TScoreData &l) { l.TM += 200; }},
+        {"a shorter page", [](TScoreData &l) { l.PHeight -= 600; }},
+        {"larger notes", [](TScoreData &l) { l.PrintSection->NotSize = l.PrintSection->NotSize * 1.2 + 0.1; }},
+        {"other note spacing", [](TScoreData &l) { l.PrintSection->NotSpace = l.PrintSection->NotSpace == 0 ? 2 : 0; }},
+        {"more room between systems", [](TScoreData &l) { l.PrintSection->yToNextSys += 4; }},
+        {"nothing that moves a bar", [](TScoreData &) {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        ExpectTheOkLaysOutAsAnOpening(Shown, c.Change);
+    }
+}
+
+// The OK lays out the page it keeps, not the first page as well, and the
+// page stays where it was scrolled to, as on the first page.
+TEST(PageViewFirstPaintTest, TheOptionsOkKeepsTheShownPageScrolled)
+{
+    for (const int page : {0, 2}) {
+        SCOPED_TRACE(page);
+        TFirstOpen open;
+        TScorePageView &v = open.View;
+        v.ShowPageIndex(page);
+        v.MouseWheel(-120, {});
+        const int32_t scrolled = v.ScrollUnits().y();
+        ASSERT_GT(scrolled, 0);
+        open.Layout().LM += 40;
+        v.ScoreOptionsApplied(true);
+        EXPECT_EQ(v.PageIndex(), page);
+        EXPECT_EQ(v.ScrollUnits().y(), scrolled);
+    }
+}
+
+// Known fault, left for the lead: switching from free line division to a
+// fixed number of bars a line through the OK leaves the later lines
+// without their line settings' right edge (they come out 300 units wider
+// than in a view opened with the same options).
+TEST(PageViewFirstPaintTest, DISABLED_TheOptionsOkToFixedBarsALineKeepsTheLineSettings)
+{
+    ExpectTheOkLaysOutAsAnOpening(2, [](TScoreData &l) {
+        l.PrintSection->FreeLDiv = false;
+        l.PrintSection->BarsPLine = 4;
+    });
 }
 
 } // namespace page_view_first_paint_test
