@@ -13,6 +13,7 @@
 #include "songfiles/SongLayouts.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
@@ -101,6 +102,7 @@ void ExpectTheOkLaysOutAsAnOpening(int page, const TLayoutChange &change)
     const int shown = applied.View.PageIndex();
     const std::vector<int32_t> bars = ShownBarsPrint(applied.Layout());
     EXPECT_FALSE(bars.empty());
+    const QImage drawn = applied.View.PageImage();
     applied.View.PrintPageCount();
     const std::vector<int32_t> pages = PagesPrint(applied.Layout());
 
@@ -110,6 +112,7 @@ void ExpectTheOkLaysOutAsAnOpening(int page, const TLayoutChange &change)
     opened.ShowPageIndex(shown);
     ASSERT_EQ(opened.PageIndex(), shown);
     EXPECT_EQ(bars, ShownBarsPrint(*opened.Core()->ScoreData()));
+    EXPECT_TRUE(drawn == opened.PageImage()) << "the page drawn after the OK differs from the page opened";
     opened.PrintPageCount();
     EXPECT_EQ(pages, PagesPrint(*opened.Core()->ScoreData()));
 }
