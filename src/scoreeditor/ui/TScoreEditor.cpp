@@ -362,9 +362,12 @@ int TScoreEditor::LayoutPagesFrom(int from, TKeptLines *kept)
             LayoutPageLines(i, next, total, kept);
         page->LastBar = next - 1;
         page->EndTick = page->HasLines() ? page->Lines->Last()->EndTick : PageEndOfSongTick;
-        if (!FKeepPages)
+        // The page a first paint stops at is the one it shows: it keeps what
+        // was laid out instead of being laid out once more to be drawn.
+        const bool keep = FKeepPages || (limit > 0 && i + 1 == limit);
+        if (!keep)
             page->ClearLineContents();
-        FPagesLaidOut.push_back(FKeepPages);
+        FPagesLaidOut.push_back(keep);
         // A line that takes no bar would never end the loop.
         if (next > total || (next == before && !(i == 0 && Section().FirstEmpty)))
             break;

@@ -128,6 +128,7 @@ TEST(PageViewFirstPaintTest, TheFirstPaintComesBeforeTheRestAndEveryPageFollowsI
     EXPECT_EQ(open.Layout().LineList->Count(), LineSettings);
     ASSERT_NE(open.Layout().CurrentPage, nullptr);
     EXPECT_TRUE(open.Layout().CurrentPage->HasLines());
+    const QImage first = v.PageImage();
 
     v.show();
     QElapsedTimer waited;
@@ -139,6 +140,10 @@ TEST(PageViewFirstPaintTest, TheFirstPaintComesBeforeTheRestAndEveryPageFollowsI
     ASSERT_NE(open.Layout().CurrentPage, nullptr);
     EXPECT_TRUE(open.Layout().CurrentPage->HasLines());
     open.ExpectAWholeLayoutsPages();
+    // The first page drawn from what its pagination laid out, as the page
+    // laid out again draws it.
+    v.ShowCurrentPage();
+    EXPECT_TRUE(first == v.PageImage());
 }
 
 TEST(PageViewFirstPaintTest, WhatReachesPastTheFirstPageBeforeThePaintLaysOutEveryPageFirst)
