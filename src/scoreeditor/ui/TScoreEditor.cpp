@@ -340,8 +340,11 @@ int TScoreEditor::LayoutPagesFrom(int from, TKeptLines *kept)
         FEngine.ForgetAllLineVoices();
     }
     // A page kept that was shown lets its notes go, as pagination leaves it.
-    if (data.CurrentPage && data.CurrentPageIndex < from)
+    if (data.CurrentPage && data.CurrentPageIndex < from) {
         data.CurrentPage->ClearLineContents();
+        if (std::size_t(data.CurrentPageIndex) < FPagesLaidOut.size())
+            FPagesLaidOut[std::size_t(data.CurrentPageIndex)] = false;
+    }
     data.PageList->PrepareForLayout(from);
     data.CurrentPage = nullptr;
     data.CurrentPageIndex = -1;

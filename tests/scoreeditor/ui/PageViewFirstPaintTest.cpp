@@ -139,11 +139,12 @@ TEST(PageViewFirstPaintTest, TheFirstPaintComesBeforeTheRestAndEveryPageFollowsI
     EXPECT_EQ(v.PageIndex(), 0);
     ASSERT_NE(open.Layout().CurrentPage, nullptr);
     EXPECT_TRUE(open.Layout().CurrentPage->HasLines());
+    // The first page drawn from what its pagination laid out, as it is
+    // drawn once the pages after it are laid out and once laid out again.
+    EXPECT_TRUE(first == v.PageImage()) << "after the pages that followed";
     open.ExpectAWholeLayoutsPages();
-    // The first page drawn from what its pagination laid out, as the page
-    // laid out again draws it.
     v.ShowCurrentPage();
-    EXPECT_TRUE(first == v.PageImage());
+    EXPECT_TRUE(first == v.PageImage()) << "laid out again";
 }
 
 TEST(PageViewFirstPaintTest, WhatReachesPastTheFirstPageBeforeThePaintLaysOutEveryPageFirst)
