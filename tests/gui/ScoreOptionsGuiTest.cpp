@@ -9,6 +9,7 @@
 #include "base/TConfigFile.h"
 #include "controls/QOR_WinCtrl.h"
 #include "scoreeditor/ui/TScoreOption_Arrange_Frame.h"
+#include "scoreeditor/ui/TScoreOption_Page_Frame.h"
 #include "scoreeditor/ui/TScoreOption_Titel_Frame.h"
 #include "scoreeditor/ui/TScoreOptionsDlg.h"
 #include "scoreeditor/ui/TScoreEditor.h"
@@ -31,6 +32,7 @@
 #include <QDir>
 #include <QTest>
 #include <QLineEdit>
+#include <QLocale>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -215,8 +217,9 @@ TEST_F(TGuiTest, ScoreSettingsFromTheNotationMenuReachTheTracks)
 namespace {} // namespace
 
 // OK in the score settings on the second page of a long song: the marks
-// made before are gone (they pointed into the layout the dialog replaced)
-// and the second page stays shown.
+// made before are gone (they pointed into the layout the dialog replaced),
+// the second page stays shown where it was scrolled to, and its lines
+// stand where the wider left margin set in the dialog puts them.
 TEST_F(TGuiTest, ScoreSettingsKeepTheShownPageAndDropTheMarks)
 {
     constexpr int32_t Bars = 800; // a staff of 13 bars a line: two pages and more
@@ -237,12 +240,26 @@ TEST_F(TGuiTest, ScoreSettingsKeepTheShownPageAndDropTheMarks)
     QTest::mouseMove(view, to);
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
     ASSERT_TRUE(view->MarkedObjects().HasMarks());
+    const int32_t lineLeft = line.Left;
+    view->MouseWheel(-120, {});
+    const int32_t scrolled = view->ScrollUnits().y();
+    ASSERT_GT(scrolled, 0);
 
-    AnswerNextDialog([](QWidget *d) {
+    int32_t widerBy = 0;
+    AnswerNextDialog([&widerBy](QWidget *d) {
         auto *dlg = qobject_cast<TScoreOptionsDlg *>(d);
         ASSERT_NE(dlg, nullptr);
         dlg->PageListBox->setCurrentRow(TScoreOptionsDlg::pgTitles);
         dlg->TitelFrame->Titel_1_Edit->setText(QStringLiteral("Long Song"));
+        dlg->PageListBox->setCurrentRow(TScoreOptionsDlg::pgPage);
+        // Five millimetres more, typed over the shown number.
+        TScoreOption_Page_Frame &margins = *dlg->PageFrame;
+        QLineEdit &left = *margins.Edit(TScoreOption_Page_Frame::eLeft);
+        const int32_t before = margins.Units(TScoreOption_Page_Frame::eLeft);
+        const double mm = QLocale(QLocale::German).toDouble(left.text());
+        left.selectAll();
+        QTest::keyClicks(&left, QLocale(QLocale::German).toString(mm + 5));
+        widerBy = margins.Units(TScoreOption_Page_Frame::eLeft) - before;
         dlg->OkBtn->click();
     });
     Window().MenuItem(QStringLiteral("Einstellungen"))->trigger();
@@ -251,6 +268,11 @@ TEST_F(TGuiTest, ScoreSettingsKeepTheShownPageAndDropTheMarks)
     EXPECT_EQ(ArrangeListOf(*song)->LayoutAt(0)->PrintSection->Ti1, "Long Song");
     EXPECT_FALSE(view->MarkedObjects().HasMarks());
     EXPECT_EQ(view->PageIndex(), 1);
+    EXPECT_EQ(view->ScrollUnits().y(), scrolled);
+    const TPageObject *shown = view->Core()->ScoreData()->CurrentPage;
+    ASSERT_TRUE(shown && shown->Lines && !shown->Lines->Empty());
+    EXPECT_GT(widerBy, 0);
+    EXPECT_EQ(shown->Lines->First()->Left, lineLeft + widerBy);
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreSettingsKeptPage")).isEmpty());
 }
 

@@ -110,9 +110,10 @@ void TScoreEditor::SetLayout(TTapeSong *song, TScoreData *layout, int32_t index)
     ApplyPageSettings();
     SetNotationFonts(FReference.PixelsPerInch(), FNoteSize * FZoom);
     RelayoutScore();
-    // Pagination keeps no notes on its lines unless told to: the first page
-    // is laid out again so it can be painted as it stands.
-    ShowPage(0, true);
+    // Pagination keeps no notes on its lines unless told to: the page shown
+    // first is laid out again so it can be painted as it stands, and only
+    // that one.
+    ShowPage(std::exchange(FOpenPage, 0), true);
 }
 
 void TScoreEditor::SetNotationFonts(int pixelsPerInch, double scale)
@@ -339,8 +340,11 @@ int TScoreEditor::LayoutPagesFrom(int from, TKeptLines *kept)
         FEngine.ForgetAllLineVoices();
     }
     // A page kept that was shown lets its notes go, as pagination leaves it.
-    if (data.CurrentPage && data.CurrentPageIndex < from)
+    if (data.CurrentPage && data.CurrentPageIndex < from) {
         data.CurrentPage->ClearLineContents();
+        if (std::size_t(data.CurrentPageIndex) < FPagesLaidOut.size())
+            FPagesLaidOut[std::size_t(data.CurrentPageIndex)] = false;
+    }
     data.PageList->PrepareForLayout(from);
     data.CurrentPage = nullptr;
     data.CurrentPageIndex = -1;
@@ -361,9 +365,12 @@ int TScoreEditor::LayoutPagesFrom(int from, TKeptLines *kept)
             LayoutPageLines(i, next, total, kept);
         page->LastBar = next - 1;
         page->EndTick = page->HasLines() ? page->Lines->Last()->EndTick : PageEndOfSongTick;
-        if (!FKeepPages)
+        // The page a first paint stops at is the one it shows: it keeps what
+        // was laid out instead of being laid out once more to be drawn.
+        const bool keep = FKeepPages || (limit > 0 && i + 1 == limit);
+        if (!keep)
             page->ClearLineContents();
-        FPagesLaidOut.push_back(FKeepPages);
+        FPagesLaidOut.push_back(keep);
         // A line that takes no bar would never end the loop.
         if (next > total || (next == before && !(i == 0 && Section().FirstEmpty)))
             break;

@@ -66,6 +66,9 @@ public:
     // pages, so the first page shows without the rest being laid out;
     // CompletePages lays out the rest.  Not with KeepPagesLaidOut.
     void StopPaginationAfter(int count) { FPageLimit = count; }
+    // The page the next binding shows and lays out first (clamped to the
+    // pages laid out); the first page unless told.
+    void OpenOnPage(int pageIndex) { FOpenPage = pageIndex; }
     // Pages past those laid out are still to come.
     bool PagesPending() const { return FPagesPending; }
     // The pages the last pagination reached; while pages are pending, the
@@ -327,6 +330,7 @@ private:
     // whether the last one stopped there before the end of the song.
     int FPageLimit = 0;
     bool FPagesPending = false;
+    int FOpenPage = 0;
     // Per page: its lines still hold what pagination laid out.
     std::vector<bool> FPagesLaidOut;
     // Per line of the layout, in order: the width it was laid out with.

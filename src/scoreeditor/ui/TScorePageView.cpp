@@ -185,6 +185,7 @@ void TScorePageView::Bind(int layoutIndex, int shownPage)
     // A big song's shown page shows before the pages after it are laid out.
     if (!FThumbnail)
         FView->StopPaginationAfter(std::max(shownPage, 0) + PagesBeforeFirstPaint);
+    FView->OpenOnPage(std::max(shownPage, 0));
     FView->SetSongAndArrangement(FSong, layoutIndex);
     if (FView->PagesPending())
         QCoreApplication::instance()->installEventFilter(this);

@@ -120,7 +120,7 @@ std::vector<TDrawnDynamic> Dynamics(const std::vector<std::string> &log)
 
 // The PDF export's view keeps what pagination laid out and draws each page
 // from it: the same drawing as a page laid out again, in the export's order
-// and in any other.
+// and in any other.  So does the page a first paint stops at.
 TEST(FixtureScores, PagesKeptFromPaginationDrawAsPagesLaidOutAgain)
 {
     for (const auto &[name, index] : {std::pair{LayoutsTsn, 0}, {LayoutsTsn, 1}, {Pages100Tsn, 0}}) {
@@ -150,6 +150,17 @@ TEST(FixtureScores, PagesKeptFromPaginationDrawAsPagesLaidOutAgain)
             ASSERT_EQ(drawn[i], expected[i]) << "page " << inOrder[i];
         for (std::size_t i = 0; i < later.size(); ++i)
             ASSERT_EQ(drawnLater[i], expectedLater[i]) << "page " << later[i] << " drawn again";
+
+        // A window's first paint on a later page: the pagination stops there
+        // and the page shows from what it laid out.
+        const int shown = again.PageCount() / 2;
+        TScoreEditor first(f.Canvas, f.Setup);
+        first.StopPaginationAfter(shown + 1);
+        first.OpenOnPage(shown);
+        first.SetSongAndArrangement(f.Song.get(), index);
+        EXPECT_EQ(first.CurrentPageNumber(), shown + 1);
+        EXPECT_EQ(DrawPages(first, {shown}).front(), expected[std::size_t(shown)]);
+        EXPECT_EQ(first.PageRelayoutMs(), 0);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "songfiles/SongLayouts.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
@@ -46,6 +47,24 @@ std::vector<int32_t> PagesPrint(const TScoreData &layout)
     return print;
 }
 
+// Where the shown page puts each bar of its lines, and what it shows at
+// its head.
+std::vector<int32_t> ShownBarsPrint(const TScoreData &layout)
+{
+    std::vector<int32_t> print;
+    const TPageObject *page = layout.CurrentPage;
+    for (int j = 0; page && page->HasLines() && j < page->Lines->Count(); ++j) {
+        const TPageLineObject &line = *page->Lines->Items(j);
+        for (const auto &bar : *line.BarInfos)
+            print.insert(print.end(), {bar->BarNumber, bar->XStart, bar->TotalWidth, bar->LeftOffset,
+                                       bar->RightOffset, bar->NotesWidth, int32_t(bar->ShowClef),
+                                       int32_t(bar->ShowKey), int32_t(bar->HasEndSign)});
+    }
+    return print;
+}
+
+using TLayoutChange = std::function<void(TScoreData &)>;
+
 struct TFirstOpen {
     TFirstOpen() : View(nullptr, Host)
     {
@@ -69,6 +88,35 @@ struct TFirstOpen {
     TScorePageView View;
 };
 
+// The options changed and confirmed on the page, against a second view
+// opened afterwards on the same song (its own engine, nothing kept from an
+// earlier layout; the song's layout is shared, so both read the same line
+// settings) and shown on the page the OK kept.
+void ExpectTheOkLaysOutAsAnOpening(int page, const TLayoutChange &change)
+{
+    TFirstOpen applied;
+    applied.View.ShowPageIndex(page);
+    ASSERT_EQ(applied.View.PageIndex(), page);
+    change(applied.Layout());
+    applied.View.ScoreOptionsApplied(true);
+    const int shown = applied.View.PageIndex();
+    const std::vector<int32_t> bars = ShownBarsPrint(applied.Layout());
+    EXPECT_FALSE(bars.empty());
+    const QImage drawn = applied.View.PageImage();
+    applied.View.PrintPageCount();
+    const std::vector<int32_t> pages = PagesPrint(applied.Layout());
+
+    TScorePageView opened(nullptr, applied.Host);
+    opened.resize(applied.View.size());
+    opened.SetSongAndRestoreTools(&applied.Song.Song(), 0, true);
+    opened.ShowPageIndex(shown);
+    ASSERT_EQ(opened.PageIndex(), shown);
+    EXPECT_EQ(bars, ShownBarsPrint(*opened.Core()->ScoreData()));
+    EXPECT_TRUE(drawn == opened.PageImage()) << "the page drawn after the OK differs from the page opened";
+    opened.PrintPageCount();
+    EXPECT_EQ(pages, PagesPrint(*opened.Core()->ScoreData()));
+}
+
 } // namespace
 
 TEST(PageViewFirstPaintTest, TheFirstPaintComesBeforeTheRestAndEveryPageFollowsIt)
@@ -80,6 +128,7 @@ TEST(PageViewFirstPaintTest, TheFirstPaintComesBeforeTheRestAndEveryPageFollowsI
     EXPECT_EQ(open.Layout().LineList->Count(), LineSettings);
     ASSERT_NE(open.Layout().CurrentPage, nullptr);
     EXPECT_TRUE(open.Layout().CurrentPage->HasLines());
+    const QImage first = v.PageImage();
 
     v.show();
     QElapsedTimer waited;
@@ -90,7 +139,12 @@ TEST(PageViewFirstPaintTest, TheFirstPaintComesBeforeTheRestAndEveryPageFollowsI
     EXPECT_EQ(v.PageIndex(), 0);
     ASSERT_NE(open.Layout().CurrentPage, nullptr);
     EXPECT_TRUE(open.Layout().CurrentPage->HasLines());
+    // The first page drawn from what its pagination laid out, as it is
+    // drawn once the pages after it are laid out and once laid out again.
+    EXPECT_TRUE(first == v.PageImage()) << "after the pages that followed";
     open.ExpectAWholeLayoutsPages();
+    v.ShowCurrentPage();
+    EXPECT_TRUE(first == v.PageImage()) << "laid out again";
 }
 
 TEST(PageViewFirstPaintTest, WhatReachesPastTheFirstPageBeforeThePaintLaysOutEveryPageFirst)
@@ -173,6 +227,56 @@ TEST(PageViewFirstPaintTest, TheOptionsOkLaysOutThePagesUpToTheShownOneBeforeThe
             EXPECT_EQ(v.PageIndex(), Shown);
         }
         open.ExpectAWholeLayoutsPages();
+    }
+}
+
+// The options confirmed on a later page lay the score out as a view opened
+// with those options does: the same pages, and on the shown page every bar
+// at the same place and as wide.  The changes cover what moves bars between
+// lines (margins, the note size and spacing), what moves lines between pages
+// (system distance, page height) and what changes neither.
+TEST(PageViewFirstPaintTest, TheOptionsOkGivesTheLayoutAViewOpenedWithThoseOptionsGives)
+{
+    constexpr int Shown = 2;
+    const struct {
+        const char *What;
+        TLayoutChange Change;
+    } cases[] = {
+        {"a wider left margin", [](TScoreData &l) { l.LM += 150; }},
+        {"a narrower right margin", [](TScoreData &l) { l.RM = std::max(l.RM - 100, 0); }},
+        {"a taller top margin", [](TScoreData &l) { l.TM += 200; }},
+        {"a shorter page", [](TScoreData &l) { l.PHeight -= 600; }},
+        {"larger notes", [](TScoreData &l) { l.PrintSection->NotSize = l.PrintSection->NotSize * 1.2 + 0.1; }},
+        {"other note spacing", [](TScoreData &l) { l.PrintSection->NotSpace = l.PrintSection->NotSpace == 0 ? 2 : 0; }},
+        {"more room between systems", [](TScoreData &l) { l.PrintSection->yToNextSys += 4; }},
+        {"four bars a line", [](TScoreData &l) {
+             l.PrintSection->FreeLDiv = false;
+             l.PrintSection->BarsPLine = 4;
+         }},
+        {"nothing that moves a bar", [](TScoreData &) {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        ExpectTheOkLaysOutAsAnOpening(Shown, c.Change);
+    }
+}
+
+// The OK lays out the page it keeps, not the first page as well, and the
+// page stays where it was scrolled to, as on the first page.
+TEST(PageViewFirstPaintTest, TheOptionsOkKeepsTheShownPageScrolled)
+{
+    for (const int page : {0, 2}) {
+        SCOPED_TRACE(page);
+        TFirstOpen open;
+        TScorePageView &v = open.View;
+        v.ShowPageIndex(page);
+        v.MouseWheel(-120, {});
+        const int32_t scrolled = v.ScrollUnits().y();
+        ASSERT_GT(scrolled, 0);
+        open.Layout().LM += 40;
+        v.ScoreOptionsApplied(true);
+        EXPECT_EQ(v.PageIndex(), page);
+        EXPECT_EQ(v.ScrollUnits().y(), scrolled);
     }
 }
 
