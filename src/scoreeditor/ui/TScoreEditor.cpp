@@ -17,6 +17,7 @@
 #include "song/TTonartListe.h"
 #include "song/TTickerResolution.h"
 #include "songfiles/SongLayouts.h"
+#include "songfiles/StaffRoom.h"
 
 #include <algorithm>
 #include <chrono>
@@ -346,6 +347,7 @@ int TScoreEditor::LayoutPagesFrom(int from, TKeptLines *kept)
     data.CurrentPageIndex = -1;
     FPagesLaidOut.resize(std::size_t(from));
     FLineWidths.resize(std::min(FLineWidths.size(), linesKept));
+    DropLineLeftOver();
     const int32_t keepWidth = FEngine.FLineWidth;
     const int32_t total = FEngine.CountLayoutBars();
     for (int i = from;; ++i) {
@@ -372,6 +374,7 @@ int TScoreEditor::LayoutPagesFrom(int from, TKeptLines *kept)
             break;
         }
     }
+    DropLineLeftOver();
     // The line settings of the pages still to come stay.
     if (!FPagesPending)
         data.TrimLineInfos();
@@ -398,13 +401,14 @@ void TScoreEditor::LayoutPageLines(int pageIndex, int32_t &next, int32_t total, 
         if (j > 0 && PageBreakAtBar(next))
             break;
         std::unique_ptr<TPageLineObject> owned = kept ? TakeKeptLine(*kept, next, slot.Width, info) : nullptr;
+        if (!owned)
+            owned = TakeKeptLine(FLineLeftOver, next, slot.Width, info);
         if (owned) {
             // Moved as a repagination moves it; its slurs are handed on anew.
             TPageLineObject &line = *owned;
             ++FLinesTakenOver;
             line.Right += slot.X - line.Left;
             line.Left = slot.X;
-            line.SetVerticalPosition(y, FSystemHeight + extra, FNoteSize);
             ClearHandedSlurs(line);
         } else {
             owned = std::make_unique<TPageLineObject>(next, 0, nullptr, s.PrintTrackList.get(), info, slot.X, y,
@@ -422,17 +426,49 @@ void TScoreEditor::LayoutPageLines(int pageIndex, int32_t &next, int32_t total, 
         const int32_t count = line.BarCount();
         if (count < 1)
             break;
+        GiveLineItsRoom(line, info, page->HasLines() ? page->Lines->Last() : nullptr);
+        const int32_t height = LineHeight(line, info);
+        if (j > 0 && int64_t(y) + height > bottomLimit) {
+            FLineLeftOver.emplace(line.FirstBar, TKeptLine{std::move(owned), slot.Width, info});
+            break;
+        }
+        line.SetVerticalPosition(y, height, FNoteSize);
         if (!page->HasLines())
             page->StartTick = line.StartTick;
         page->AddLine(std::move(owned));
         FLineWidths.push_back(slot.Width);
         data.CarryOpenSlurs(page, &line);
         line.CollectOpenSlurs();
-        y += FSystemHeight + extra;
+        y += height;
         next += count;
         if (j > 0 && PageBreakAtBar(next))
             break;
     }
+}
+
+void TScoreEditor::DropLineLeftOver()
+{
+    for (auto &[bar, kept] : FLineLeftOver)
+        FEngine.ClearLineVoices(*kept.Line);
+    FLineLeftOver.clear();
+}
+
+void TScoreEditor::GiveLineItsRoom(TPageLineObject &line, const TLineInfoObject *info, const TPageLineObject *before)
+{
+    if (!FSong)
+        return;
+    const std::optional<int32_t> overhang = before ? std::optional<int32_t>(before->RoomOverhang) : std::nullopt;
+    TLineRoom room = RoomOfLine(*FSong, *FScoreData, line.StartTick, line.EndTick, overhang);
+    line.Room = std::move(room.Staves);
+    line.RoomOverhang = room.Overhang;
+    line.RestackStaves(info, TruncToInt(Section().yToNextSys * FNoteSize));
+    line.SetVerticalPosition(line.Top, LineHeight(line, info), FNoteSize);
+}
+
+int32_t TScoreEditor::LineHeight(const TPageLineObject &line, const TLineInfoObject *info) const
+{
+    const int32_t extra = info ? TruncToInt(info->ExtraHeight() * FNoteSize) : 0;
+    return CheckedAdd(CheckedAdd(FSystemHeight, extra), TruncToInt(line.RoomHeight() * FNoteSize));
 }
 
 int TScoreEditor::HeldStaves() const

@@ -153,9 +153,16 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
                 full = true;
                 break;
             }
+            const int32_t oldRoom = line.RoomHeight(), oldOverhang = std::max(line.RoomOverhang, 0);
             LayoutLineAt(p, j, line, next);
             if (line.BarCount() < 1) {
                 full = stale = true;
+                break;
+            }
+            // A line whose notes now need other room moves the lines below.
+            GiveLineItsRoom(line, data.GetLineInfo(page, j), j > 0 ? page->Lines->Items(j - 1) : nullptr);
+            if (line.RoomHeight() != oldRoom || std::max(line.RoomOverhang, 0) != oldOverhang) {
+                full = true;
                 break;
             }
             next += line.BarCount();
@@ -226,8 +233,7 @@ int32_t TScoreEditor::LinesBottom(int pageIndex) const
     const bool titlePage = pageIndex <= 0 || (pageIndex == 1 && s.FirstEmpty);
     int32_t y = data.TM + (titlePage ? s.FirstHH : s.NextHH);
     for (int j = 0; page->HasLines() && j < page->Lines->Count(); ++j) {
-        const TLineInfoObject *info = data.GetLineInfo(page, j);
-        y += FSystemHeight + (info ? TruncToInt(info->ExtraHeight() * FNoteSize) : 0);
+        y += LineHeight(*page->Lines->Items(j), data.GetLineInfo(page, j));
     }
     return y;
 }
@@ -248,8 +254,7 @@ bool TScoreEditor::PagesHonourBreaks() const
         // Without a break the page before must have been full.
         const TPageObject *before = data.GetPage(p - 1);
         const TLineInfoObject *info = data.GetLineInfo(before, before->Lines->Count());
-        const int32_t extra = info ? TruncToInt(info->ExtraHeight() * FNoteSize) : 0;
-        if (int64_t(LinesBottom(p - 1)) + FSystemHeight + extra <= bottomLimit)
+        if (int64_t(LinesBottom(p - 1)) + LineHeight(*page->Lines->Items(0), info) <= bottomLimit)
             return false;
     }
     return true;
@@ -489,10 +494,11 @@ int TScoreEditor::RepaginateLines()
         for (int j = 0; !(i == 0 && s.FirstEmpty) && nextLine < lines.size(); ++j) {
             TPageLineObject &line = *lines[nextLine];
             const TLineInfoObject *info = data.GetLineInfo(page, j);
-            const int32_t extra = info ? TruncToInt(info->ExtraHeight() * FNoteSize) : 0;
-            if (j > 0 && (int64_t(y) + FSystemHeight + extra > bottomLimit || PageBreakAtBar(line.FirstBar)))
+            GiveLineItsRoom(line, info, page->HasLines() ? page->Lines->Last() : nullptr);
+            const int32_t height = LineHeight(line, info);
+            if (j > 0 && (int64_t(y) + height > bottomLimit || PageBreakAtBar(line.FirstBar)))
                 break;
-            line.SetVerticalPosition(y, FSystemHeight + extra, FNoteSize);
+            line.SetVerticalPosition(y, height, FNoteSize);
             const int32_t dx = FLeftMargin + IndentOf(i, j) + (info ? info->xLeft : 0) - line.Left;
             line.Left += dx;
             line.Right += dx;
@@ -501,7 +507,7 @@ int TScoreEditor::RepaginateLines()
             page->EndTick = line.EndTick;
             bars += line.BarCount();
             page->AddLine(std::move(lines[nextLine++]));
-            y += FSystemHeight + extra;
+            y += height;
         }
         page->LastBar = bars - 1;
         pages = i + 1;
