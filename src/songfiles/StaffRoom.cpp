@@ -181,19 +181,34 @@ TStaffReach StemReachOf(const TBeatList &beats, const TClefPlace &clef,
     TStaffReach r;
     const int bottom = DiatonicStep(clef.BottomKey);
     const int top = bottom + StaffSteps, middle = bottom + StaffSteps / 2;
-    for (const TBeatSteps &beat : beats) {
-        const TStepSet &steps = beat.Steps;
-        const int downLimit = beat.Beamed ? beamDownHighestStep : std::numeric_limits<int>::max();
+    const auto reach = [&](const TStepSet &steps, bool beamed) {
+        const int downLimit = beamed ? beamDownHighestStep : std::numeric_limits<int>::max();
         const int low = steps.LowestFrom(0);
         const int high = steps.HighestTo(std::numeric_limits<int>::max());
         if (low > high)
-            continue;
+            return;
         const int lowestDown = steps.LowestFrom(std::min(middle, 2 * middle - high + 1));
         if (lowestDown <= high)
             r.Below = std::max(r.Below, (bottom - std::min(lowestDown, downLimit)) * StepUnits + StemTipReach);
         const int highestUp = steps.HighestTo(std::max(middle - 1, 2 * middle - low));
         if (highestUp >= low)
             r.Above = std::max(r.Above, (highestUp - top) * StepUnits + StemTipReach);
+    };
+    for (std::size_t i = 0; i < beats.size(); ++i) {
+        const TBeatSteps &beat = beats[i];
+        reach(beat.Steps, beat.Beamed);
+        // A beam may join the notes of a beat and the next one's: low
+        // notes of one beat then point the stems of the high notes of the
+        // other up, their beam over those.
+        if (i + 1 < beats.size()) {
+            const TBeatSteps &next = beats[i + 1];
+            if (beat.Beamed && next.Beamed && next.BarBeat.first == beat.BarBeat.first &&
+                next.BarBeat.second == beat.BarBeat.second + 1) {
+                TStepSet joined = beat.Steps;
+                joined.Add(next.Steps);
+                reach(joined, true);
+            }
+        }
     }
     return r;
 }

@@ -161,8 +161,8 @@ TBytes ChordsOverHighEighths(const TTune &tune)
 }
 
 // A melody in the middle of the treble staff over a bass part in the middle
-// of the bass staff, bar after bar, but for one bar whose bass goes down
-// to E1 under four ledger lines.
+// of the bass staff, bar after bar, but for one bar whose melody goes down
+// to D3 under four ledger lines.
 constexpr int LongBars = 24, LowBar = 13;
 
 TBytes OneLowBarInALongSong()
@@ -171,26 +171,11 @@ TBytes OneLowBarInALongSong()
     melody.Name("Voice").Program(0, 73);
     bass.Name("Bass").Program(1, 33);
     for (uint32_t i = 0; i < LongBars * 4; ++i) {
-        melody.Note(0, i * Quarter, uint8_t(i % 2 ? 72 : 67), Quarter);
         const bool low = int(i / 4) + 1 == LowBar;
-        bass.Note(1, i * Quarter, uint8_t(low ? (i % 2 ? 31 : 28) : (i % 2 ? 48 : 50)), Quarter);
+        melody.Note(0, i * Quarter, uint8_t(low ? (i % 2 ? 53 : 50) : (i % 2 ? 72 : 67)), Quarter);
+        bass.Note(1, i * Quarter, uint8_t(i % 2 ? 48 : 50), Quarter);
     }
     return SmfFormat1({Conductor(), melody, bass}, Ppq);
-}
-
-// The tops of the staves drawn on a page, each five lines a space apart.
-std::vector<int> StaffTops(const std::vector<int> &lines)
-{
-    std::vector<int> tops;
-    for (std::size_t i = 0; i + 4 < lines.size();) {
-        const int space = lines[i + 1] - lines[i];
-        const bool staff = std::all_of(lines.begin() + long(i) + 1, lines.begin() + long(i) + 5,
-                                       [&, at = lines[i]](int y) mutable { return std::exchange(at, y) + space == y; });
-        i += staff ? 5 : 1;
-        if (staff)
-            tops.push_back(lines[i - 5]);
-    }
-    return tops;
 }
 
 bool IsSyllable(const std::string &text)
@@ -506,7 +491,7 @@ void CheckChordRow(const TBytes &file)
     }
 }
 
-// Only the system whose bass goes under four ledger lines moves its bass
+// Only the system whose melody goes under four ledger lines moves its bass
 // staff down for them: the others keep their staves as close as their own
 // notes let them, and the low notes stay clear of the staff below.
 TEST(StavesKeepApart, OnlyTheSystemOfALowNoteGrows)
@@ -516,10 +501,11 @@ TEST(StavesKeepApart, OnlyTheSystemOfALowNoteGrows)
     std::vector<int> apart; // the bass staff's top below the voice's, system by system
     for (int page = 0; page < score.View.PageCount(); ++page) {
         const std::vector<std::string> log = score.Page(page);
-        const std::vector<int> tops = StaffTops(StaffLineYs(log));
-        ASSERT_EQ(tops.size() % 2, 0u);
-        for (std::size_t i = 0; i + 1 < tops.size(); i += 2)
-            apart.push_back(tops[i + 1] - tops[i]);
+        const std::vector<int> lines = imported_score_test::StaffLineYs(log);
+        const auto staves = imported_score_test::FirstSystemStaves(lines, int(lines.size()));
+        ASSERT_EQ(staves.size() % 2, 0u);
+        for (std::size_t i = 0; i + 1 < staves.size(); i += 2)
+            apart.push_back(staves[i + 1].first - staves[i].first);
     }
     ASSERT_GE(apart.size(), 4u) << "the song fills too few systems";
     const int closest = *std::min_element(apart.begin(), apart.end());
