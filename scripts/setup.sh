@@ -55,7 +55,7 @@ mv_build() {
   return "${PIPESTATUS[0]}"
 }
 
-# The package list for the README's hand build, one line.
+# The package list for the hand build of docs/building.md, one line.
 mv_package_list() { echo "${MV_PACKAGES[*]}"; }
 
 mv_jobs() { nproc 2>/dev/null || echo 2; }
