@@ -27,8 +27,10 @@
 // fifths; the bar's length and each drawn voice's note and rest values in
 // ticks; the ties drawn on a drum staff; every note head drawn as its tick
 // in the bar and its name as written, C4 being key 60, the octave as it
-// sounds under an octave clef; the tuplet groups drawn with a bracket or
-// number).  Hidden bars are not drawn and have no line.
+// sounds under an octave clef, a drum head as T:P[@C]/H, its place named
+// as a note, its column beside the stem when not on it and its head; the
+// tuplet groups drawn with a bracket or number).  Hidden bars are not drawn
+// and have no line.
 // With -x it only starts and exits: timed from outside, the cost of the
 // process start (loading and relocating the libraries, the application
 // object) that every run pays.  Fontconfig's configuration is not part of

@@ -7,7 +7,9 @@
 // the pages the read touched first (read_faults, and per megabyte of file).
 // (c) --import-dialog FILE: the file's plain read_ms, then the same file
 // imported through the import dialog as its start button does, log and
-// gauge included (dialog_import_ms).
+// gauge included (dialog_import_ms).  --import-dialog FILE --cancel-after MS
+// presses Cancel that long after the start instead (cancel_ms, the memory
+// before and after).
 #include "base/FileIO.h"
 #include "base/QorErrors.h"
 #include "song/TPart.h"
@@ -141,6 +143,14 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--import-dialog")
         return ReadThenImportDialog(argc, argv, argv[2]);
+    if (argc == 5 && std::string(argv[1]) == "--import-dialog" && std::string(argv[3]) == "--cancel-after") {
+#ifdef MV_BENCH_IMPORT_DIALOG
+        return RunImportDialog(argc, argv, argv[2], std::atoi(argv[4]));
+#else
+        std::fprintf(stderr, "--import-dialog needs the build with its windows\n");
+        return 1;
+#endif
+    }
     if (argc < 2) {
         const TBytes file = GenerateFile();
         // Kept for other readers to be timed on the same bytes.

@@ -4,11 +4,18 @@
 // file size, the time of the save and of the load (wall-clock, the save's
 // sync to the disk included, and processor time), and the pages each
 // touched first.
+//
+// bench_song_file FILE: FILE (a MIDI or karaoke file, or a song file) is
+// read as File > Open reads it, saved as a song and reopened; `events` is
+// what was read and `events_reopened` what came back, which must be the
+// same.
+#include "base/FileKinds.h"
 #include "base/TConfigFile.h"
 #include "scorelayout/TPrintInfos.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TTapeSong.h"
 #include "songfiles/SongFile.h"
+#include "songfiles/TSMFReader.h"
 #include "songfiles/TRegisterCollection.h"
 
 #include "BenchClock.h"
@@ -56,13 +63,81 @@ std::unique_ptr<TTapeSong> BigSong(const std::string &name)
     return song;
 }
 
+// Every event of the song: the messages of the note, controller and tempo
+// entries, and each entry of the other lists.
+long CountEvents(const TTapeSong &song)
+{
+    const auto messages = [](const TMidiCounterColl &list) {
+        long n = 0;
+        for (int i = 0; i < list.Count(); ++i)
+            n += list.Items(i)->Messages.Count();
+        return n;
+    };
+    long n = messages(*song.GlobalCtrlColl) + song.KaraokeList->Count() + song.ChordList->Count() +
+             song.MetaEvents->Count() + song.SysExColl->Count();
+    for (const auto &track : song.TrackList)
+        for (const auto &part : *track->PartList)
+            n += messages(*part->Notes) + messages(*part->Ctrls) + part->Sysex->Count() + part->Grafics->Count() +
+                 part->Strings->Count() + part->Lyrics->Count() + part->Meta->Count();
+    return n;
+}
+
+std::unique_ptr<TTapeSong> ReadAsOpened(const std::string &path)
+{
+    if (!ProbeMidiFile(path).Found) {
+        std::unique_ptr<TTapeSong> song;
+        return LoadSongFile(path, song, false) ? std::move(song) : nullptr;
+    }
+    auto song = std::make_unique<TTapeSong>(path);
+    TSMFReader reader(*song, TSMFReadOptions{});
+    reader.SetKaraoke(NameHasKindExt(path, fkKaraoke));
+    reader.LoadFile(path);
+    for (const std::string &note : reader.Notes())
+        std::printf("note: %s\n", note.c_str());
+    return song;
+}
+
+int RunOnFile(const std::string &file, const std::filesystem::path &folder)
+{
+    const std::string path = (folder / "opened.tsn").string();
+    auto t0 = Clock::now();
+    auto song = ReadAsOpened(file);
+    if (!song) {
+        std::fprintf(stderr, "%s: not read\n", file.c_str());
+        return 1;
+    }
+    const double readMs = MsSince(t0);
+    const long events = CountEvents(*song);
+    t0 = Clock::now();
+    SaveSongFile(path, *song);
+    const double saveMs = MsSince(t0);
+    std::unique_ptr<TTapeSong> reopened;
+    t0 = Clock::now();
+    const bool ok = LoadSongFile(path, reopened, false);
+    const double loadMs = MsSince(t0);
+    const long eventsReopened = ok ? CountEvents(*reopened) : 0;
+    std::printf("events: %ld\nevents_reopened: %ld\nbytes: %ju\nread_ms: %.1f\nsave_ms: %.1f\nload_ms: %.1f\n",
+                events, eventsReopened, std::uintmax_t(std::filesystem::file_size(path)), readMs, saveMs, loadMs);
+    return ok && events == eventsReopened ? 0 : 1;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("bench_song_file_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
+    if (argc > 1) {
+        int result = 1;
+        try {
+            result = RunOnFile(argv[1], folder);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s: %s\n", argv[1], e.what());
+        }
+        std::filesystem::remove_all(folder);
+        return result;
+    }
     const std::string path = (folder / "big.tsn").string();
 
     auto song = BigSong(path);

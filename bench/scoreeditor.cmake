@@ -26,7 +26,7 @@ if(TARGET mv_scoreeditor_ui)
   # nothing else on standard output.
   if(MV_BUILD_TESTS)
     add_test(NAME bench_score_pdf_layout_report
-      COMMAND sh -c "out=$(\"$1\" --layout-report \"$2\") && echo \"$out\" | grep -q '^bar staff=0 bar=1 ' && ! echo \"$out\" | grep -v -E '^bar staff=[0-9]+ bar=[0-9]+ key=-?[0-7] clef=(treble|bass|alto|tenor|treble8vb|bass8vb|percussion|tab|other) time=[0-9]+/[0-9]+ length=[0-9]+ voices=[0-9]+(,[0-9]+)* drum_ties=[0-9]+ notes=([0-9]+:[A-G](#|b|x|bb)?-?[0-9]+(,[0-9]+:[A-G](#|b|x|bb)?-?[0-9]+)*)? tuplets=[0-9]+$'"
+      COMMAND sh -c "out=$(\"$1\" --layout-report \"$2\") && echo \"$out\" | grep -q '^bar staff=0 bar=1 ' && ! echo \"$out\" | grep -v -E '^bar staff=[0-9]+ bar=[0-9]+ key=-?[0-7] clef=(treble|bass|alto|tenor|treble8vb|bass8vb|percussion|tab|other) time=[0-9]+/[0-9]+ length=[0-9]+ voices=[0-9]+(,[0-9]+)* drum_ties=[0-9]+ notes=([0-9]+:[A-G](#|b|x|bb)?-?[0-9]+(@-?[0-9]+)?(/[a-z0-9]+)?(,[0-9]+:[A-G](#|b|x|bb)?-?[0-9]+(@-?[0-9]+)?(/[a-z0-9]+)?)*)? tuplets=[0-9]+$'"
         sh $<TARGET_FILE:bench_score_pdf> ${PROJECT_BINARY_DIR}/fixtures/karaoke.kar)
     set_tests_properties(bench_score_pdf_layout_report PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   endif()

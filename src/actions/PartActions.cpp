@@ -4,6 +4,7 @@
 #include "actions/TrackActions.h"
 #include "base/CheckedMath.h"
 #include "engine/TrackConditions.h"
+#include "song/OverfullParts.h"
 
 TPart *PartStartingAt(const TTapeSong &song, int trackNr, int32_t tick, int *index)
 {
@@ -58,11 +59,8 @@ TPart *SongSplitPart(TTapeSong &song, int trackNr, TPart &part, const std::strin
     const int32_t at = PartSplitTick(song, tick);
     if (at <= part.PartStart || at > part.PartEnd)
         return nullptr;
-    auto second = song.SplitPartAtTick(part, at, name);
-    part.SetLoopEndBar(part.StartTaktNr + 1);
-    second->SetLoopEndBar(second->StartTaktNr + 1);
     song.Modified = true;
-    return track->PartList->Insert(index + 1, std::move(second));
+    return SplitPartOfList(song, *track->PartList, index, at, name);
 }
 
 void SongJoinParts(TTapeSong &song, int trackNr, TPart &part, TPart &following, TTapeSong::TJoinNotes notes)

@@ -4,6 +4,7 @@
 #include <new>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 void *MapHugeAligned(std::size_t bytes)
 {
@@ -24,4 +25,14 @@ void AdviseHugePages([[maybe_unused]] void *first, [[maybe_unused]] std::size_t 
 #ifdef MADV_HUGEPAGE
     (void)madvise(first, bytes, MADV_HUGEPAGE);
 #endif
+}
+
+void DiscardPages(void *first, std::size_t bytes)
+{
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto at = reinterpret_cast<std::uintptr_t>(first);
+    const std::uintptr_t start = (at + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (at + bytes) & ~(page - 1);
+    if (end > start)
+        (void)madvise(reinterpret_cast<void *>(start), end - start, MADV_DONTNEED);
 }

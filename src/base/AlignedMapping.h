@@ -27,3 +27,7 @@ void *MapHugeAligned(std::size_t bytes);
 // Asks for huge pages under a mapped run.  Advice only: where huge pages are
 // off, the run stays on small ones.
 void AdviseHugePages(void *first, std::size_t bytes);
+
+// Gives the pages lying wholly inside the run back to the system; they read
+// as zeros when next touched.  For memory from MapHugeAligned.
+void DiscardPages(void *first, std::size_t bytes);

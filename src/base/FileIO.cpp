@@ -25,6 +25,8 @@ namespace {
 
 // The first buffer of a file whose size is not known beforehand.
 constexpr std::size_t ReadBlockBytes = 65536;
+// A step of a whole-file read: some milliseconds from a slow disk.
+constexpr std::size_t ReadStepBytes = std::size_t(4) << 20;
 
 // Buffers from this size on are worth huge pages.
 constexpr std::size_t HugePageFileBytes = std::size_t(4) << 20;
@@ -202,7 +204,7 @@ void AdviseHugePages(const TBytes &data)
 #endif
 }
 
-TBytes ReadWholeFile(const std::string &path)
+TBytes ReadWholeFile(const std::string &path, const std::function<void(std::size_t)> &afterStep)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -216,12 +218,14 @@ TBytes ReadWholeFile(const std::string &path)
     TBytes data;
     data.reserve(expected > 0 ? expected + 1 : ReadBlockBytes);
     AdviseHugePages(data);
-    data.resize(data.capacity());
     std::size_t used = 0;
     bool failed = false;
     for (;;) {
-        if (used == data.size())
-            data.resize(data.size() * 2);
+        // The buffer's pages are touched a step at a time, as the read
+        // comes to them, so that no step is long.
+        if (used == data.capacity())
+            data.reserve(data.capacity() * 2);
+        data.resize(std::min(data.capacity(), used + ReadStepBytes));
         const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
         if (n == 0)
             break;
@@ -232,6 +236,14 @@ TBytes ReadWholeFile(const std::string &path)
             break;
         }
         used += std::size_t(n);
+        if (afterStep) {
+            try {
+                afterStep(used);
+            } catch (...) {
+                ::close(fd);
+                throw;
+            }
+        }
     }
     const int savedErrno = errno;
     ::close(fd);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,11 @@ using TBytes = std::vector<uint8_t>;
 
 enum class TFileStep : unsigned char;
 
-// Throws EFileError when the file cannot be opened or read.
-TBytes ReadWholeFile(const std::string &path);
+// Throws EFileError when the file cannot be opened or read.  The file is
+// read in steps of a few megabytes; afterStep, when given, is called after
+// each with the bytes read so far, and what it throws ends the read (the
+// buffer is freed): a large file's read can be followed and cancelled.
+TBytes ReadWholeFile(const std::string &path, const std::function<void(std::size_t)> &afterStep = {});
 
 // Asks for huge pages behind the reserved storage of a large document
 // buffer, before it is first written: a document of tens of megabytes then

@@ -38,6 +38,16 @@ void StoreLanguageDefaulted(TConfigFile &store, int32_t id, const std::string &t
     store.SetString(id, text);
 }
 
+// The section's text in the language chosen now when it is one of the two
+// defaults: a score made in one language reads the other's after a switch.
+std::string ShownInLanguage(TConfigFile *store, const std::string &text, std::string_view german,
+                            std::string_view other)
+{
+    if (!store || !IsDefault(text, german, other))
+        return text;
+    return std::string(GermanInterface(*store) ? german : other);
+}
+
 } // namespace
 
 std::string PageWordText(TConfigFile &store) { return LanguageDefaulted(store, Setting::PageWord, "Seite", "Page"); }
@@ -65,4 +75,19 @@ void StoreHeaderRightText(TConfigFile &store, const std::string &text)
 void StoreFooterLineText(TConfigFile &store, const std::string &text)
 {
     StoreLanguageDefaulted(store, Setting::FooterText.Id, text, "Gedruckt mit Melvado", Setting::FooterText.Default);
+}
+
+std::string PageWordShown(TConfigFile *store, const std::string &text)
+{
+    return ShownInLanguage(store, text, "Seite", "Page");
+}
+
+std::string HeaderRightShown(TConfigFile *store, const std::string &text)
+{
+    return ShownInLanguage(store, text, "Text und Musik:", Setting::HeaderRight1.Default);
+}
+
+std::string FooterLineShown(TConfigFile *store, const std::string &text)
+{
+    return ShownInLanguage(store, text, "Gedruckt mit Melvado", Setting::FooterText.Default);
 }

@@ -20,3 +20,10 @@ std::string FooterLineText(TConfigFile &store);
 void StorePageWordText(TConfigFile &store, const std::string &text);
 void StoreHeaderRightText(TConfigFile &store, const std::string &text);
 void StoreFooterLineText(TConfigFile &store, const std::string &text);
+
+// A score's own copy of such a text as the interface shows and prints it:
+// one of the two defaults (the user wrote none) in the language chosen
+// now, the user's own text as it is.  Without a store the text as it is.
+std::string PageWordShown(TConfigFile *store, const std::string &text);
+std::string HeaderRightShown(TConfigFile *store, const std::string &text);
+std::string FooterLineShown(TConfigFile *store, const std::string &text);

@@ -167,9 +167,11 @@ int TC2_ToolBttnBase::CellAt(QPoint pt)
     const int n = CellNumberAt(pt);
     if (n != FHot) {
         RedrawHotNormal();
-        if (FShowHint && n != -1) {
+        // An empty cell past the last button names nothing: the hint of
+        // the button hovered before would say what it does not do.
+        if (FShowHint) {
             QToolTip::hideText();
-            setToolTip(n - 1 < FHintList.size() ? FHintList[n - 1] : QString());
+            setToolTip(n != -1 && n - 1 < FHintList.size() ? FHintList[n - 1] : QString());
         }
     }
     return n;

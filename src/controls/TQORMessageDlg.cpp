@@ -217,7 +217,9 @@ void TQORMessageDlg::SetMessage(const QString& caption, const QString& text, int
     CancelBtn->show();
     for (QLabel* pic : {Info, Frage, Ausrufe, BandBMP, TapeBmp})
         pic->hide();
-    const QString ok = MessageText(12160, QStringLiteral(".E."));
+    // OK reads the same in both languages the program ships: without the
+    // language files the only button of a box still says what it does.
+    const QString ok = MessageText(12160, QStringLiteral("OK"));
     const QString no = MessageText(12161, QStringLiteral(".E."));
     const QString cancel = MessageText(12162, QStringLiteral(".E."));
     const QString yes = MessageText(12163, QStringLiteral(".E."));

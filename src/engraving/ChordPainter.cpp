@@ -301,7 +301,7 @@ void TScoreBase::DrawChordNotes(TQOR_Canvas &canvas, TVoiceItemArgs &a, const TC
             DrawNoteHead(canvas, FGlyphContext, chord.HeadX, a.Y, 0, a.ChordBase, FSmallStaff, chord.ChordShift, FScale,
                          pt.HarmonicaLayoutOption(), FBarInLine == 0, mapValue, map, colour, chord.Direction, kind,
                          chord.ElementKind, head);
-            ReportNote(item, pt, kind);
+            ReportNote(item, pt, kind, DrawnHeadType(head, mapValue));
         }
 
         int string = 0;

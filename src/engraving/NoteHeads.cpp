@@ -274,6 +274,11 @@ int DotCountOf(int elementKind)
     }
 }
 
+int DrawnHeadType(const TNoteHeadItem& item, const TMapValue* mapValue)
+{
+    return item.HeadType == 0 && mapValue ? mapValue->Value : item.HeadType;
+}
+
 int HeadTypeGlyph(int headType, THeadClass headClass, bool keepValueForNoHead)
 {
     const int value = headClass == hcWhole  ? Glyph::WholeHead
@@ -433,7 +438,7 @@ void DrawNoteHead(TQOR_Canvas& c, const TGlyphContext& g, int x, int staffY, int
         const TColor headColour = TColor(mapValue->Color);
         if (!item.Selected)
             c.SetFontColor(headColour);
-        const int mapHead = item.HeadType != 0 ? item.HeadType : mapValue->Value;
+        const int mapHead = DrawnHeadType(item, mapValue);
         if (mapHead != 0) {
             glyph = HeadTypeGlyph(mapHead, cls, false);
             y = headY - NoteHeadsT(7 * hs);

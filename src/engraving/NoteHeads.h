@@ -78,6 +78,10 @@ int OrnamentGlyph(int ornament);
 bool OrnamentAfterNote(int ornament);
 bool OrnamentHasTwin(int ornament);
 
+// The head type a note is drawn with (0: the head of its value): with a
+// note map, the map's head for its key unless the note's own overrides it.
+int DrawnHeadType(const TNoteHeadItem& item, const TMapValue* mapValue);
+
 // The glyph of a head type (0: the value glyph); head type 11 keeps the
 // value glyph when keepValueForNoHead is set (a head shifted right).
 int HeadTypeGlyph(int headType, THeadClass headClass, bool keepValueForNoHead);

@@ -8,6 +8,7 @@
 #include "engraving/ChordSpelling.h"
 #include "engraving/TLayoutReport.h"
 #include "scorelayout/NoteTables.h"
+#include "scorelayout/TNoteItem.h"
 #include "scorelayout/TPrintSectionData.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "song/TTaktArtListe.h"
@@ -96,10 +97,14 @@ void TScoreBase::ReportValue(int valueIndex, bool rest, int32_t tick, int32_t en
         FReport->AddValue(NoteDuration(valueIndex));
 }
 
-void TScoreBase::ReportNote(const TNoteItem &item, const TPrintTrackObject &track, int staffKind)
+void TScoreBase::ReportNote(const TNoteItem &item, const TPrintTrackObject &track, int staffKind, int headType)
 {
     if (!FReport || !FBarInfo)
         return;
+    if (staffKind == KeyTypeNoteMap) {
+        FReport->AddDrumHead(item.Tick - FBarInfo->StartTick, item.Key, item.HeadShift / HeadColumnStep, headType);
+        return;
+    }
     constexpr int Octave = 12, StepsPerOctave = 7;
     const int written = WrittenKeyOfItem(uint8_t(staffKind), &track, item);
     // An octave clef writes its notes an octave off their sounding; the

@@ -7,6 +7,7 @@
 
 #include "base/CheckedMath.h"
 #include "base/NotationFontRecords.h"
+#include "scorelayout/ChordNameMarks.h"
 #include "scorelayout/ChordNames.h"
 #include "scorelayout/NoteTables.h"
 #include "scorelayout/TBarInfoColl.h"
@@ -130,7 +131,7 @@ bool UnreadableSheetChord(const std::string& text, bool german)
 {
     std::string name = StripChordVariantSuffix(text);
     ChordRecord record;
-    return !name.empty() && !ParseChordName(record, name, german);
+    return !name.empty() && !IsNoChordMark(name) && !ParseChordName(record, name, german);
 }
 
 // The text cut to the width, with an ellipsis where it was cut; empty
@@ -152,6 +153,8 @@ TRowText ChordText(const TStrCounter& e)
 {
     TRowText t;
     t.Text = e.GetPlainText();
+    if (IsNoChordMark(t.Text))
+        return t; // "N.C." keeps its points
     if (!t.Text.empty() && t.Text.front() != '.') {
         ReplaceFirst(t.Text, '.', ' ');
         ReplaceFirst(t.Text, '\t', ' ');
@@ -257,6 +260,7 @@ void TScoreBase::DrawRowEvent(TTextRow& row, int index)
     dy = dy ? ScoreBaseTextRowsR(dy * F) : 0;
     const int32_t baseY = FBarPass.StaffY + ScoreBaseTextRowsT(row.YOffset * G);
     const bool chordName = !row.Lyrics && IsChordName(t.Text, FBarPass.GermanNames);
+    const bool noChordMark = !row.Lyrics && IsNoChordMark(t.Text);
     const bool unreadable =
         !row.Lyrics && !chordName && FViewMode == vkBandSheet && UnreadableSheetChord(t.Text, FBarPass.GermanNames);
     if (unreadable)
@@ -283,8 +287,13 @@ void TScoreBase::DrawRowEvent(TTextRow& row, int index)
         }
     }
     bool hyphens = true;
-    if (chordName || unreadable)
-        UseChordFont(row, t.Bracketed, unreadable && !e.Marked ? UnreadableChordColour : colour);
+    // The chord font draws some characters as signs ("?" is a note, "o" the
+    // diminished circle): a name it cannot read stands as typed, in the
+    // row's text font.
+    if (chordName || noChordMark)
+        UseChordFont(row, t.Bracketed, colour);
+    else if (unreadable)
+        UsePlainRowFont(row, t.Bracketed, e.Marked ? colour : UnreadableChordColour);
     else if (!row.Lyrics)
         UsePlainRowFont(row, t.Bracketed, colour);
     else
@@ -293,7 +302,8 @@ void TScoreBase::DrawRowEvent(TTextRow& row, int index)
     if (!row.Lyrics) {
         if (FViewMode == vkBandSheet)
             DrawBandCheck(c, e.Tick, x + dx, baseY + dy);
-        DrawChordRowText(row, index, QString::fromStdString(t.Text), x, dx, baseY + dy, chordName || unreadable);
+        DrawChordRowText(row, index, QString::fromStdString(t.Text), x, dx, baseY + dy,
+                         chordName || noChordMark || unreadable);
     } else {
         DrawSyllable(row, index, t.Text, t.Raised, x, dx, baseY + dy, colour, hyphens);
     }
@@ -304,7 +314,8 @@ void TScoreBase::DrawRowEvent(TTextRow& row, int index)
 
 // A text of the chord row stands left of its beat by a share of its width,
 // never over the text before it, and within the line: a plain text ends
-// where the next text of the line begins.
+// where the next text of the line begins; a chord name at the line's end
+// moves left as far as the text before it allows rather than lose its end.
 void TScoreBase::DrawChordRowText(TTextRow& row, int index, const QString& text, int32_t x, int32_t dx, int32_t y,
                                   bool chordName)
 {
@@ -312,13 +323,16 @@ void TScoreBase::DrawChordRowText(TTextRow& row, int index, const QString& text,
     const double F = FScale;
     const int32_t space = c.TextWidth(QStringLiteral(" "));
     const int32_t width = c.TextWidth(text);
-    int32_t left = x - ScoreBaseTextRowsR(ChordLeftShift * F) + dx - ScoreBaseTextRowsR(ChordCentreShare * width);
+    int32_t leftmost = FBarPass.LineX;
     if (FChordRow.Right != std::numeric_limits<int32_t>::min())
-        left = std::max(left, FChordRow.Right + space);
-    left = std::max(left, FBarPass.LineX);
+        leftmost = std::max(leftmost, FChordRow.Right + space);
+    int32_t left = x - ScoreBaseTextRowsR(ChordLeftShift * F) + dx - ScoreBaseTextRowsR(ChordCentreShare * width);
+    left = std::max(left, leftmost);
     int32_t right = LineRightX();
     if (!chordName)
         right = std::min(right, NextRowTextX(row, index) - space);
+    else if (left + width > right)
+        left = std::max(right - width, leftmost);
     const QString shown = CutToWidth(c, text, right - left);
     if (shown.isEmpty())
         return;

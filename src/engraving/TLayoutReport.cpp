@@ -1,5 +1,7 @@
 #include "engraving/TLayoutReport.h"
 
+#include <iterator>
+
 void TLayoutReport::BeginStaffBar(const TLayoutReportBar &facts)
 {
     TLayoutReportBar &bar = FBars[{facts.Bar, facts.Staff}];
@@ -42,6 +44,22 @@ void TLayoutReport::AddNote(int32_t tickInBar, int step, int alteration)
 {
     if (FCurrent)
         FCurrent->Notes.push_back(std::to_string(tickInBar) + ":" + PitchName(step, alteration));
+}
+
+void TLayoutReport::AddDrumHead(int32_t tickInBar, int step, int column, int headType)
+{
+    if (!FCurrent)
+        return;
+    // By the head types' numbers (0 the head of the note's value).
+    constexpr const char *HeadNames[] = {"normal",      "cross",    "diamond",      "triangle",  "struck",
+                                         "circledcross", "opendiamond", "harmonic", "square",    "opentriangle",
+                                         "openslash",   "none",     "round",        "opencross", "largecross"};
+    const bool named = headType >= 0 && headType < int(std::size(HeadNames));
+    std::string entry = std::to_string(tickInBar) + ":" + PitchName(step, 0);
+    if (column != 0)
+        entry += "@" + std::to_string(column);
+    entry += "/" + (named ? std::string(HeadNames[headType]) : "head" + std::to_string(headType));
+    FCurrent->Notes.push_back(std::move(entry));
 }
 
 void TLayoutReport::AddTuplet()

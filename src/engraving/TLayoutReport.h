@@ -27,7 +27,8 @@ struct TLayoutReportBar {
     bool Drum = false;
     std::vector<int64_t> Voices; // drawn ticks per voice, in the order drawn
     int DrumTies = 0;
-    // Every note head drawn, in the order drawn, as <tick in the bar>:<name>.
+    // Every note head drawn, in the order drawn, as <tick in the bar>:<name>;
+    // a drum head as <tick>:<place>[@<column>]/<head>.
     std::vector<std::string> Notes;
     int Tuplets = 0; // groups drawn with a bracket or number
 };
@@ -49,6 +50,10 @@ public:
     // staff step (C4 = 28, octave 0 from step 0) and its alteration
     // against the step's natural (-2..2).
     void AddNote(int32_t tickInBar, int step, int alteration);
+    // A drum head drawn at the tick: its place (the staff step, named as a
+    // note), its column beside the stem (0 on it, negative to the left) and
+    // its head type, so that heads drawn on one another can be counted.
+    void AddDrumHead(int32_t tickInBar, int step, int column, int headType);
     void AddTuplet();
     // "C#4", "Bbb3", "Fx5": the letter, the alteration as written and the
     // octave in scientific pitch.

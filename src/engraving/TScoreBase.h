@@ -286,7 +286,8 @@ public:
     void ReportValue(int valueIndex, bool rest, int32_t tick, int32_t endTick);
     // A note head drawn: its written name, octave as it sounds (a clef's
     // octave shift moves the head, not the note's step).
-    void ReportNote(const TNoteItem &item, const TPrintTrackObject &track, int staffKind);
+    // headType: the head drawn (a drum's is listed with its place).
+    void ReportNote(const TNoteItem &item, const TPrintTrackObject &track, int staffKind, int headType);
     // A tuplet group drawn with its bracket or number.
     void ReportTuplet();
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdlib>
 #include <limits>
 #include <span>
 #include <vector>
@@ -26,7 +28,29 @@ int LargestValueAtMost(int32_t length)
     return best;
 }
 
-constexpr int32_t HeadShiftStep = 27;
+constexpr int32_t HeadShiftStep = HeadColumnStep;
+
+// A drum staff's heads of one chord, in the order of their stems: each
+// stands in the first column beside the stem that neither a head of its
+// place nor one a step away holds, so that instruments sharing a place stand
+// side by side as a second does, never on top of each other.
+void ShiftDrumHeads(std::span<TNoteItem *> notes, bool stemsUp)
+{
+    constexpr int LastColumn = 31;
+    uint32_t placeColumns = 0, stepAwayColumns = 0;
+    const TNoteItem *prev = nullptr;
+    for (TNoteItem *n : notes) {
+        if (!prev || n->Key != prev->Key) {
+            const bool adjacent = prev && std::abs(int(n->Key) - int(prev->Key)) == 1;
+            stepAwayColumns = adjacent ? placeColumns : 0;
+            placeColumns = 0;
+        }
+        const int column = std::min(std::countr_one(placeColumns | stepAwayColumns), LastColumn);
+        placeColumns |= 1u << column;
+        n->HeadShift = column * (stemsUp ? HeadShiftStep : -HeadShiftStep);
+        prev = n;
+    }
+}
 
 } // namespace
 
@@ -441,6 +465,17 @@ void TBarNoteObject::MakeStrokes(const TPrintSectionData &ps)
         if (it.IsRest() || (it.IsNote() && (it.Flags & (nfTiedIn | nfContinued))))
             DeleteAndFree(i);
     }
+    // A head drawn twice on one place at one tick (an instrument struck
+    // twice, or two that the map draws alike there) is drawn once.  A tick's
+    // items of one place stand together.
+    for (int i = Count() - 1; i > 0; --i) {
+        const TNoteItem &it = *At(i);
+        for (int k = i - 1; k >= 0 && At(k)->Tick == it.Tick && At(k)->Key == it.Key; --k)
+            if (At(k)->HeadKindValue() == it.HeadKindValue()) {
+                DeleteAndFree(i);
+                break;
+            }
+    }
     for (int i = 0; i < Count(); ++i)
         if (TNoteItem *it = At(i); it->IsNote())
             strokes.push_back({it, it->EndTick});
@@ -700,10 +735,17 @@ void TBarNoteObject::ShiftChordHeads(int first, int last, bool stemsUp, uint8_t 
         return;
     }
     std::span<TNoteItem *> notes(buffer.data(), std::size_t(count));
-    // Items of a chord stand in descending staff positions.
-    std::sort(notes.begin(), notes.end(), [](const TNoteItem *a, const TNoteItem *b) { return a->Key < b->Key; });
+    // Items of a chord stand in descending staff positions; drums sharing a
+    // place in the order of their heads.
+    std::sort(notes.begin(), notes.end(), [](const TNoteItem *a, const TNoteItem *b) {
+        return a->Key != b->Key ? a->Key < b->Key : a->HeadKindValue() < b->HeadKindValue();
+    });
     if (!stemsUp)
         std::reverse(notes.begin(), notes.end());
+    if (keyType == KeyTypeNoteMap) {
+        ShiftDrumHeads(notes, stemsUp);
+        return;
+    }
     bool prevShifted = true;
     const TNoteItem *prev = nullptr;
     for (TNoteItem *n : notes) {

@@ -28,6 +28,10 @@ constexpr uint8_t RestKey = 69;
 // Two voices sharing one head: the longer and the shorter note of the pair.
 enum : uint8_t { HeadLinkNone = 0, HeadLinkShorter = 1, HeadLinkLonger = 2 };
 
+// The sideways step of a head beside its chord's column (a second's head,
+// a drum beside another on its place), in units.
+constexpr int32_t HeadColumnStep = 27;
+
 class TNoteItem : public TPooledNew<TNoteItem> {
 public:
     bool IsRest() const { return Flags & nfRest; }
@@ -106,7 +110,7 @@ public:
     // Written by the beaming pass and the engraving.
     int32_t StemDir = 0;   // 1 up, 2 down, 3 up by change, 4 down by change
     int32_t BeamLength = 0;
-    int32_t HeadShift = 0;
+    int32_t HeadShift = 0; // in units; a head beside its chord's column
     int32_t GroupingKind = 0;
     uint8_t Method = 0;
     uint8_t HeadLink = HeadLinkNone;

@@ -130,6 +130,10 @@ public:
     std::unique_ptr<TStrCounterColl> ScoreTexts;
     int32_t Zoom = 2;
     int32_t ViewPos1 = 0, ViewPos2 = 0;
+    // The user was told that a system is higher than the page: once per
+    // layout while the song is open, however often its view is built again.
+    // Not stored.
+    bool ShrinkTold = false;
     int32_t PT = 2;
     uint8_t Layout = 1;
     int32_t PWith = 4960, PHeight = 7016;

@@ -3,6 +3,7 @@
 #include "base/LanguageTexts.h"
 #include "base/MusicTables.h"
 #include "devices/TInstrLib.h"
+#include "scorelayout/ChordNameMarks.h"
 #include "scorelayout/ChordNames.h"
 #include "song/QOR_Midi.h"
 #include "song/TMetaStrCounter.h"
@@ -238,7 +239,9 @@ TRowTexts MakeRowTexts(const TEditObj& row, const TTapeSong& song, const TEventT
         out.Brush = 0xD8DEE0;
         out.Type = t.Get(6042);
         if (const TStrCounter* s = row.Text.Get()) {
-            out.Value1 = StripChordVariantSuffix(s->Text);
+            // Shown in the chord naming the options choose, as the scores
+            // show it.
+            out.Value1 = NameBNatural(StripChordVariantSuffix(s->Text), ProgramUsesGermanChordNames());
             std::string variant;
             if (GetChordVariantSuffix(s->Text, variant) && !variant.empty())
                 out.Value1 += " +" + t.Get(6041);

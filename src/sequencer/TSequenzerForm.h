@@ -133,6 +133,9 @@ public:
     // parts: the same notice as in the score editor's bar menu.
     void PTool_GeneratorBttnClick();
     void PTool_HarmoniserBttnClick();
+    // The owner of a message that answers a part palette button: the
+    // palette while it is shown, so that the box stands over it.
+    QWidget* PartToolOrThis();
     void p_ToolTransparentBttnClick();
     void PTool_CopyBttnClick();
     void PTool_InsertBttnClick();

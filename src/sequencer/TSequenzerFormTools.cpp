@@ -278,7 +278,7 @@ void TSequenzerForm::PTool_CutBttnClick()
     for (const TTrackPart& s : SelectedTrackParts(*FSong))
         spans = spans || (s.Part->PartStart < cut && cut < s.Part->PartEnd);
     if (!spans) {
-        ShowMessageBoxIds(this, CaptionResolution, NoPartAtCutPoint, SequenzerFormToolsKindOk);
+        ShowMessageBoxIds(PartToolOrThis(), CaptionResolution, NoPartAtCutPoint, SequenzerFormToolsKindOk);
         return;
     }
     // The clipboard keeps the resolution of the song it came from.
@@ -293,12 +293,22 @@ void TSequenzerForm::PTool_SplitBttnClick()
 
 void TSequenzerForm::PTool_GeneratorBttnClick()
 {
-    ShowMessageBoxIds(this, SequenzerFormToolsCaptionInfo, ToolNotAvailable, SequenzerFormToolsKindOk);
+    ShowMessageBoxIds(PartToolOrThis(), SequenzerFormToolsCaptionInfo, ToolNotAvailable, SequenzerFormToolsKindOk);
 }
 
 void TSequenzerForm::PTool_HarmoniserBttnClick()
 {
-    ShowMessageBoxIds(this, SequenzerFormToolsCaptionInfo, ToolNotAvailable, SequenzerFormToolsKindOk);
+    ShowMessageBoxIds(PartToolOrThis(), SequenzerFormToolsCaptionInfo, ToolNotAvailable, SequenzerFormToolsKindOk);
+}
+
+// A message answering a palette button belongs to the palette: a window
+// manager keeps a tool window over the boxes of the window under it, so a
+// box of the arrangement opened under the palette with its OK hidden.
+QWidget* TSequenzerForm::PartToolOrThis()
+{
+    if (FPartTool && FPartTool->isVisible())
+        return FPartTool;
+    return this;
 }
 
 void TSequenzerForm::p_ToolTransparentBttnClick()

@@ -15,3 +15,10 @@ struct TRecoverableSong {
 // Every readable "Temp*.tsn" of the folder, in name order; unreadable ones
 // are left out (and left on disk).
 std::vector<TRecoverableSong> ListRecoverableSongs(const std::string& folder);
+
+// Where a termination writes the copies the auto-save folder does not take
+// (a home that cannot be written): "melvado-<uid>/AutoSave/" in the
+// temporary folder, which outlives the session that the termination ends.
+// The user's own folder only, closed to others and no link; empty when it
+// is not that (or, with make, cannot be made).
+std::string EmergencyAutoSaveFolder(bool make);

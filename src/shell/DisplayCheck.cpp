@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string_view>
 
+#ifdef MV_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -50,6 +54,29 @@ bool Answers(const std::string& socketPath)
     return connected;
 }
 
+// What keeps a local X display from taking a window although its socket
+// answers: a screen it does not have (":0.5"), or a refused connection.
+// Qt ends with an abort on either.
+std::string XConnectionProblem(const std::string& display)
+{
+#ifdef MV_HAVE_XCB
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(display.c_str(), &screen);
+    const int error = xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    if (error == 0)
+        return {};
+    // The screen of ":0.5", as Qt would read it.
+    const std::string::size_type dot = display.rfind('.');
+    const std::string asked = dot == std::string::npos || dot < display.rfind(':') ? "0" : display.substr(dot + 1);
+    return "DISPLAY=\"" + display + "\": " +
+           (error == XCB_CONN_CLOSED_INVALID_SCREEN ? "screen " + asked + " ?" : std::string("connection refused"));
+#else
+    (void)display;
+    return {};
+#endif
+}
+
 } // namespace
 
 std::string MissingDisplayReason()
@@ -65,7 +92,9 @@ std::string MissingDisplayReason()
     if (display.empty())
         return "DISPLAY=\"\"";
     const std::string socketPath = LocalXSocket(display);
-    if (!socketPath.empty() && !Answers(socketPath))
+    if (socketPath.empty())
+        return {};
+    if (!Answers(socketPath))
         return "DISPLAY=\"" + display + "\": " + socketPath + " ?";
-    return {};
+    return XConnectionProblem(display);
 }

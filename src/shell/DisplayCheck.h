@@ -7,8 +7,9 @@
 #include <string>
 
 // Why no window can be shown, in the variables' own terms for any
-// language: no display named in DISPLAY or WAYLAND_DISPLAY, or a local X
-// display whose socket does not answer.  Empty when the windows can go
+// language: no display named in DISPLAY or WAYLAND_DISPLAY, a local X
+// display whose socket does not answer, or one that refuses the connection
+// or has not the screen named (":0.5").  Empty when the windows can go
 // somewhere (or another Qt platform than the window system's was asked
 // for, such as offscreen).
 std::string MissingDisplayReason();

@@ -43,14 +43,6 @@ constexpr int InfoCaption = 12150;
 constexpr int NoWebBrowserText = 14490;
 constexpr int NoSoundDeviceText = 14495;
 
-// Why the system's engine plays to no device, as SystemEngine found it;
-// empty when it found one (or another engine was made).
-std::string& SystemEngineProblem()
-{
-    static std::string problem;
-    return problem;
-}
-
 void Tell(const std::vector<std::string>& notices)
 {
     for (const std::string& text : notices)
@@ -127,12 +119,21 @@ std::unique_ptr<TMidiEngine> TProgramRun::SystemEngine()
     return std::make_unique<TMidiEngine>(CreateSystemBackend(&problem));
 }
 
+std::string& SystemEngineProblem()
+{
+    static std::string problem;
+    return problem;
+}
+
+// The system's reason is in the system's words (English whatever the
+// interface speaks): it goes to the error output, the box says the notice
+// in the interface's language alone.
 void TellNoSoundDevice(QWidget* window, const std::string& detail)
 {
-    QString text = MessageText(NoSoundDeviceText, QStringLiteral(".E."));
     if (!detail.empty())
-        text += QStringLiteral("#") + QString::fromStdString(detail);
-    ShowMessageBox(window, MessageText(InfoCaption, QStringLiteral("Info")), text, 0);
+        std::fprintf(stderr, "Melvado: no MIDI device to play on: %s\n", detail.c_str());
+    ShowMessageBox(window, MessageText(InfoCaption, QStringLiteral("Info")),
+                   MessageText(NoSoundDeviceText, QStringLiteral("No MIDI device to play on was found.")), 0);
 }
 
 TProgramRun::TProgramRun(TEngineFactory createEngine) : FCreateEngine(std::move(createEngine)) {}
@@ -177,10 +178,6 @@ bool TProgramRun::Start(const QString& argument)
     SetUncaughtErrorHandler([&window](const std::string& message) { window.ReportUncaughtError(message); });
     window.StartWithFile = !argument.isEmpty();
     window.show();
-    // The user hears nothing without a device: the window says so once,
-    // when it stands (the terminal may be nobody's).
-    if (const std::string problem = std::exchange(SystemEngineProblem(), {}); !problem.empty())
-        QTimer::singleShot(0, &window, [&window, problem] { TellNoSoundDevice(&window, problem); });
     if (!argument.isEmpty()) {
         window.FirstActivation = false;
         // The file of the command line opens before the event loop runs:
@@ -191,6 +188,11 @@ bool TProgramRun::Start(const QString& argument)
             ReportUncaughtException();
         }
     }
+    // The user hears nothing without a device: the window says so once it
+    // stands and the file asked for is open, never over its import (the
+    // terminal may be nobody's).
+    if (const std::string problem = std::exchange(SystemEngineProblem(), {}); !problem.empty())
+        QTimer::singleShot(0, &window, [&window, problem] { TellNoSoundDevice(&window, problem); });
     return true;
 }
 

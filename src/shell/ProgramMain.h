@@ -22,9 +22,13 @@ int RunMelvado(int argc, char* argv[]);
 // The application's style, name and icon: the first thing after QApplication.
 void SetUpApplication();
 
-// The notice that MIDI plays to no device (the detail says why), in the
-// program's message dialog over the window.
+// The notice that MIDI plays to no device, in the program's message dialog
+// over the window (the detail, the system's reason, goes to the error output).
 void TellNoSoundDevice(QWidget* window, const std::string& detail);
+// Why the system's engine plays to no device, as SystemEngine found it (an
+// engine factory of a test may set it too); empty when it found one. The
+// start tells it once and empties it.
+std::string& SystemEngineProblem();
 
 class TProgramRun {
 public:

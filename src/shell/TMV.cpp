@@ -15,6 +15,7 @@
 #include "devices/TThruInstr.h"
 #include "engine/EngineBinding.h"
 #include "engine/TMidiEngine.h"
+#include "shell/CrashRecovery.h"
 #include "shell/NextSongIndex.h"
 #include "devices/TMetaLibrary.h"
 #include "devices/ui/D_MTCSetup.h"
@@ -673,24 +674,58 @@ int32_t TMV::EnginePosition() { return FSession->Engine().EngineGetPosition(); }
 
 void TMV::AutoSaveSongs()
 {
-    std::string file = AutoSaveFolder;
+    std::string file;
+    std::string cause;
+    if (WriteAutoSaveCopies(file, cause))
+        FLastAutoSaveFailure.clear();
+    else
+        ReportAutoSaveFailure(file, cause);
+}
+
+bool TMV::WriteAutoSaveCopies(std::string& file, std::string& cause)
+{
+    const std::string& folder = FSongList->AutoSaveFolder;
+    file = folder;
     try {
         if (FSongList->AnyModified()) {
-            QDir().mkpath(QString::fromStdString(AutoSaveFolder));
+            QDir().mkpath(QString::fromStdString(folder));
             FSongList->AutosaveModified(&file);
         }
         SaveBandSheetCopies(file);
-        FLastAutoSaveFailure.clear();
+        return true;
     } catch (const EQorError& err) {
-        // The songs keep their modified flags.  The failure is told as a
-        // save's is, and a disk that stays full is told once, not at every
-        // auto-save.
-        const std::string message = FileFailureMessage(ffSaveFile, file, FileFailureCause(err));
-        if (FLastAutoSaveFailure != message) {
-            FLastAutoSaveFailure = message;
-            ShowFileFailure(ffSaveFile, file, FileFailureCause(err));
-        }
+        cause = FileFailureCause(err);
+        return false;
     }
+}
+
+void TMV::ReportAutoSaveFailure(const std::string& file, const std::string& cause)
+{
+    // The songs keep their modified flags.  The failure is told as a
+    // save's is, and a disk that stays full is told once, not at every
+    // auto-save.
+    const std::string message = FileFailureMessage(ffSaveFile, file, cause);
+    if (FLastAutoSaveFailure != message) {
+        FLastAutoSaveFailure = message;
+        ShowFileFailure(ffSaveFile, file, cause);
+    }
+}
+
+bool TMV::WriteEmergencyCopies()
+{
+    const std::string folder = EmergencyAutoSaveFolder(true);
+    if (folder.empty())
+        return false;
+    const std::vector<TMovedCopy> moved = FSongList->MoveUnwrittenCopiesTo(folder);
+    std::string file;
+    std::string cause;
+    const bool written = WriteAutoSaveCopies(file, cause);
+    // An older copy the auto-save folder still holds would be offered
+    // beside the newer one.
+    for (const TMovedCopy& m : moved)
+        if (!m.Song->Modified && FileExists(m.Song->TempFileName))
+            FSongList->DeleteTempFile(m.FormerName);
+    return written;
 }
 
 void TMV::MIDIThruClick() { SwitchMidiThru(FSession->Engine(), MenuItem(QStringLiteral("MIDIThru"))->isChecked()); }
@@ -857,8 +892,13 @@ void TMV::ReportUncaughtError(const std::string& message)
 void TMV::EndWithoutQuestions()
 {
     // Modified songs go to their auto-save files and stay there for the
-    // recovery offer at the next start.
-    AutoSaveSongs();
+    // recovery offer at the next start.  Nobody acts on a failure now: what
+    // the auto-save folder does not take (a home that cannot be written)
+    // goes to the emergency folder, which the next start reads too.
+    std::string file;
+    std::string cause;
+    if (!WriteAutoSaveCopies(file, cause) && !WriteEmergencyCopies())
+        ReportAutoSaveFailure(file, cause);
     FormClose();
     close();
 }

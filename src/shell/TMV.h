@@ -38,6 +38,7 @@ class TPrintJob;
 class TOpenRequestQueue;
 class TSongForm;
 class TTapeSong;
+struct TRecoverableSong;
 class TTapeSongList;
 
 class TMV : public QMainWindow, public TTransportHost {
@@ -328,6 +329,9 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    // The recovery dialog over copies this program claimed: OK reopens
+    // them, Cancel deletes them.  True when songs were reopened.
+    bool OfferRecoverableSongs(const std::vector<TRecoverableSong>& songs);
     void InstallLibrarySwitchHooks();
     void FormCreate();
     void BuildMenus();
@@ -370,6 +374,14 @@ private:
     QAction* FRecentSeparator = nullptr;
     std::array<QAction*, 5> FRecentItems{};
     std::string FLastAutoSaveFailure;
+    // The modified songs and the sheets into their copies; false with the
+    // file and the cause of the first failure.
+    bool WriteAutoSaveCopies(std::string& file, std::string& cause);
+    void ReportAutoSaveFailure(const std::string& file, const std::string& cause);
+    // At a termination: the copies the auto-save folder did not take go to
+    // the emergency folder.  False when they could not be written there
+    // either.
+    bool WriteEmergencyCopies();
     // Songs opened from the favourites: closed when the next song opens.
     std::set<const TTapeSong*> FCloseOnNextOpen;
     // Where each open song was left, so that it is shown there again.

@@ -186,7 +186,7 @@ void TMV::SaveBandSheetCopies(std::string& writing)
     if (!BandSheetFileBytes)
         return;
     for (const auto& song : *FSongList) {
-        if (song->TempFileName.empty() || song->ChordSheet.Empty())
+        if (song->TempFileName.empty() || song->ChordSheet.Empty() || !FSongList->ClaimTempFile(*song))
             continue;
         // A sheet with unsaved edits, or the sheet of a band song whose other
         // work waits in its auto-save copy; a sheet made from the song's
@@ -198,7 +198,7 @@ void TMV::SaveBandSheetCopies(std::string& writing)
         const std::string copy = SheetCopyOfTempFile(song->TempFileName);
         if (sheet.empty() || (songCopy && FileExists(copy) && ReadWholeFile(copy) == sheet))
             continue;
-        QDir().mkpath(QString::fromStdString(AutoSaveFolder));
+        QDir().mkpath(QString::fromStdString(FSongList->AutoSaveFolder));
         if (!songCopy) {
             // The offer at the next start lists the songs' copies.
             const int32_t sourceFormat = song->SourceFormat;

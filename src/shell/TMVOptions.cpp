@@ -10,6 +10,7 @@
 #include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
 #include "base/SettingIds.h"
+#include "scorelayout/ChordNames.h"
 #include "shell/StartLibraries.h"
 #include "shell/TAuswahlForm.h"
 #include "shell/TMidiSession.h"
@@ -77,6 +78,7 @@ void TMV::ApplyChangedLanguage()
 void TMV::AfterOptions()
 {
     TConfigFile& settings = *ProgramSettings;
+    LoadChordNameStyle();
     LayoutToolbar(GetSetting(settings, Setting::LargeToolbar));
     ApplyAutoSaveSettings();
     BuildHelpLineMenu();

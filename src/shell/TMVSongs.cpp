@@ -257,8 +257,13 @@ bool TMV::ImportMidiFile(const std::string& name, const std::string& folder)
         FSongList->SetCurrentSong(FSongWindow->Song());
     auto song = std::make_unique<TTapeSong>(folder + name);
     song->SongFolder = folder;
-    if (!RunMidiImport(*song, folder, name))
+    if (!RunMidiImport(*song, folder, name)) {
+        // What a cancelled or failed read of a large file had filled goes
+        // back to the system, not only to the program's pools.
+        song.reset();
+        TMidiCounterColl::ReleaseFreeNodes();
         return false;
+    }
     song->DetectKuveloSong();
     if (TInstrLib* library = DeviceLibrary())
         RebindTrackInstruments(*song, *library);
@@ -772,17 +777,33 @@ void TMV::FillRecentFilesMenu()
 bool TMV::OfferCrashRecovery()
 {
     std::vector<TRecoverableSong> songs = ListRecoverableSongs(AutoSaveFolder);
-    // A song open in this program keeps its copy up to date: offering it,
-    // or deleting it on a refusal, would touch live work.
+    // What a termination could not write into the auto-save folder.
+    const std::string emergency = EmergencyAutoSaveFolder(false);
+    std::error_code ec;
+    if (!emergency.empty() && !std::filesystem::equivalent(emergency, AutoSaveFolder, ec)) {
+        std::vector<TRecoverableSong> more = ListRecoverableSongs(emergency);
+        songs.insert(songs.end(), more.begin(), more.end());
+    }
+    // A song open in this program keeps its copy up to date, and a copy
+    // another running program holds is that program's unsaved work:
+    // offering either, or deleting it on a refusal, would touch live work.
+    // The others are claimed while they are offered, so that a program
+    // started meanwhile does not offer them too.
     std::erase_if(songs, [this](const TRecoverableSong& s) {
         for (int i = 0; i < FSongList->Count(); ++i)
             if (std::filesystem::path(FSongList->Items(i)->TempFileName).lexically_normal() ==
                 std::filesystem::path(s.TempFile).lexically_normal())
                 return true;
-        return false;
+        return !FSongList->ClaimTempFile(s.TempFile);
     });
-    if (songs.empty() || !CrashRecoveryDialog)
-        return true;
+    const bool opened = !songs.empty() && CrashRecoveryDialog && OfferRecoverableSongs(songs);
+    for (const TRecoverableSong& s : songs)
+        FSongList->ReleaseTempFile(s.TempFile);
+    return !opened;
+}
+
+bool TMV::OfferRecoverableSongs(const std::vector<TRecoverableSong>& songs)
+{
     std::vector<std::string> rows;
     for (const TRecoverableSong& s : songs)
         rows.push_back(s.Row);
@@ -793,7 +814,7 @@ bool TMV::OfferCrashRecovery()
             std::filesystem::remove(s.TempFile, ec);
             std::filesystem::remove(SheetCopyOfTempFile(s.TempFile), ec);
         }
-        return true;
+        return false;
     }
     bool opened = false;
     FRecovering = true;
@@ -810,5 +831,5 @@ bool TMV::OfferCrashRecovery()
         }
     }
     FRecovering = false;
-    return !opened;
+    return opened;
 }

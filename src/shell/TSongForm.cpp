@@ -356,6 +356,8 @@ void TSongForm::RefreshAfterOptions()
     if (FTapeView) {
         FTapeView->ReloadDrumNames();
         FTapeView->ReadPartAreaSettings();
+        // Every view of chord names, the chord naming may have changed.
+        FTapeView->RefreshAfterChordEdit(edNone);
     }
     if (FScoreView)
         FScoreView->RefreshAfterOptions();

@@ -101,6 +101,7 @@ public:
     {
         TEventPool<TBlockAllocator<TMidiCounterNode>::TStorage>::Reserve(entries / BlockSize + 1);
     }
+    static void ReleaseFreeNodes() { TEventPool<TBlockAllocator<TMidiCounterNode>::TStorage>::DiscardFreeChunks(); }
 
     std::size_t size() const { return FSize; }
     bool empty() const { return FSize == 0; }

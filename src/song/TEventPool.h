@@ -36,6 +36,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,21 @@ public:
     // taking ordinary pages as it fills them.  An estimate too large costs
     // address space only, and at most the one huge page the song stops in.
     static void Reserve(std::size_t nodes) { Instance().ReserveSlots(nodes); }
+    // Gives the pages of every chunk whose slots are all free back to the
+    // system: after a big song went (a read cancelled, a song closed) the
+    // program shrinks to what it holds.  The slots stay in the pool, and
+    // their generations stay where they are, so a reference to a freed node
+    // still resolves to none.  Slots still held by the stocks of other
+    // threads keep their chunks.  Returns the number of chunks discarded.
+    static std::size_t DiscardFreeChunks()
+    {
+        TThreadStock &stock = Stock;
+        if (stock.Registered && !stock.Closed) {
+            Instance().GiveBack(stock, stock.FreeCount);
+            Instance().ReturnBump(stock);
+        }
+        return Instance().DiscardFree();
+    }
     // Chunks mapped so far (begun or reserved), and those of them asked
     // for with the huge-page hint.
     static std::size_t MappedChunks() { return Instance().Counted(&TEventPool::FMappedChunks); }
@@ -283,6 +299,35 @@ private:
 #endif
             FFree.push_back(stock.Bump);
         }
+    }
+
+    std::size_t DiscardFree()
+    {
+#ifdef MV_ADDRESS_SANITIZER
+        return 0; // chunks are heap blocks
+#else
+        std::lock_guard lock(FLock);
+        // Slots freed together mostly lie in one chunk: the count of the
+        // previous slot's chunk is at hand for the next one.
+        std::unordered_map<std::uintptr_t, std::size_t> counts;
+        std::size_t *count = nullptr;
+        std::uintptr_t current = 0;
+        for (void *slot : FFree) {
+            const std::uintptr_t chunk = reinterpret_cast<std::uintptr_t>(slot) & ~std::uintptr_t(ChunkBytes - 1);
+            if (!count || chunk != current) {
+                current = chunk;
+                count = &counts[chunk];
+            }
+            ++*count;
+        }
+        std::size_t discarded = 0;
+        for (const auto &[chunk, free] : counts)
+            if (free == SlotsPerChunk) {
+                DiscardPages(reinterpret_cast<unsigned char *>(chunk) + SlotsOffset, ChunkBytes - SlotsOffset);
+                ++discarded;
+            }
+        return discarded;
+#endif
     }
 
     void ReserveSlots(std::size_t nodes)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <malloc.h>
 
 // ---------------------------------------------------------------- the list
 
@@ -20,6 +21,15 @@ void TMidiCounterColl::ReserveNodes(std::size_t entries, std::size_t messages)
     TEventPool<TMidiCounter>::Reserve(entries);
     TCounterBlocks::ReserveNodes(entries);
     TMidiList::ReserveNodes(messages);
+}
+
+void TMidiCounterColl::ReleaseFreeNodes()
+{
+    TEventPool<TMidiCounter>::DiscardFreeChunks();
+    TCounterBlocks::ReleaseFreeNodes();
+    TMidiList::ReleaseFreeNodes();
+    // The lists' own arrays and the song's other objects went to the heap.
+    ::malloc_trim(0);
 }
 
 TMidiCounter *TMidiCounterColl::AppendEntry(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2)

@@ -58,6 +58,9 @@ public:
     // Room in the event pools for a song about to be read whole: about
     // that many entries and messages (see TEventPool::Reserve).
     static void ReserveNodes(std::size_t entries, std::size_t messages);
+    // Gives the memory of the nodes of songs that are gone back to the
+    // system: after a large read was cancelled, for one.
+    static void ReleaseFreeNodes();
 
     // ---- copies, records
     void CopyFrom(const TMidiCounterColl &src);

@@ -72,6 +72,13 @@ void TMidiList::ReserveNodes(std::size_t messages)
     TEventPool<TFourMsgs>::Reserve(messages / 4);
 }
 
+void TMidiList::ReleaseFreeNodes()
+{
+    TEventPool<TMidiMsg>::DiscardFreeChunks();
+    TEventPool<TTwoMsgs>::DiscardFreeChunks();
+    TEventPool<TFourMsgs>::DiscardFreeChunks();
+}
+
 TMidiList::TMidiList(TMidiList &&o) noexcept : FOne(nullptr)
 {
     if (o.FCapacity > 1)

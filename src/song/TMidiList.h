@@ -37,6 +37,8 @@ public:
     // Room in the pools for about that many messages and the pointer
     // arrays of ticks that share them (see TEventPool::Reserve).
     static void ReserveNodes(std::size_t messages);
+    // Gives the pools' wholly free chunks back (see TEventPool::DiscardFreeChunks).
+    static void ReleaseFreeNodes();
 
     int Count() const { return FCount; }
     bool Empty() const { return FCount == 0; }

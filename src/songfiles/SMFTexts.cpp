@@ -12,7 +12,7 @@ namespace {
 using enum TSMFText;
 
 // English wording where no language file is open (tools, tests).
-constexpr std::array<std::pair<TSMFText, std::string_view>, 37> Defaults{{
+constexpr std::array<std::pair<TSMFText, std::string_view>, 48> Defaults{{
     {NoHeader, "no \"MThd\" header chunk: this is not a Standard MIDI File"},
     {TooShort, "the file is too short for a Standard MIDI File"},
     {IncompleteTail, "xxx bytes at the end of the file are no complete chunk and were ignored"},
@@ -50,6 +50,17 @@ constexpr std::array<std::pair<TSMFText, std::string_view>, 37> Defaults{{
     {SongTooLong, "the song would be longer than xxx bars"},
     {TrackEndBeyondLastBar, "the end of track xxx lies beyond bar xxx; the track ends after its last event"},
     {ValueTooLarge, "The value xxx is too large for a MIDI file (a time or length must stay below 268435456)"},
+    {TrackCutIntoParts, "track xxx holds more events of one kind than a part of a song file can (65535): it was cut into xxx parts on bar lines"},
+    {SongListCut, "the file has xxx xxx, more than a song file holds (65535): the xxx after bar xxx were left out"},
+    {ZeroTempoLeftOut, "a tempo of 0 microseconds per quarter note was left out; the tempo before it holds on"},
+    {TempoReplaced, "a tempo of xxx microseconds per quarter note was replaced by xxx beats per minute"},
+    {MeterReplaced, "the time signature xxx was replaced by xxx"},
+    {MeterLeftOut, "the time signature xxx cannot be stored and was left out"},
+    {TrackCountDiffers, "the header announces xxx track chunks; the file holds xxx"},
+    {CsegPastCasm, "a \"CSEG\" sub-chunk of xxx bytes runs past the end of its \"CASM\" chunk; it was read up to that end"},
+    {LyricsKind, "lyrics"},
+    {ChordTextsKind, "chord texts"},
+    {MetaEventsKind, "meta events"},
 }};
 
 std::string_view DefaultOf(TSMFText id)

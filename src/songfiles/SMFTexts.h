@@ -46,6 +46,17 @@ enum class TSMFText : int32_t {
     SongTooLong = 14474,
     TrackEndBeyondLastBar = 14475,
     ValueTooLarge = 14476,
+    TrackCutIntoParts = 14551,
+    SongListCut = 14552,
+    ZeroTempoLeftOut = 14553,
+    TempoReplaced = 14554,
+    MeterReplaced = 14555,
+    MeterLeftOut = 14556,
+    TrackCountDiffers = 14557,
+    CsegPastCasm = 14558,
+    LyricsKind = 14559,
+    ChordTextsKind = 14560,
+    MetaEventsKind = 14561,
 };
 
 // The text of the current language with the values in its "xxx" marks.

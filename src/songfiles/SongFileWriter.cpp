@@ -3,6 +3,7 @@
 #include "base/FileFields.h"
 #include "songfiles/SongFileNames.h"
 #include "scorelayout/TScoreData.h"
+#include "song/OverfullParts.h"
 #include "song/TTapeSong.h"
 #include "songfiles/SongLayouts.h"
 #include "songfiles/TRegisterCollection.h"
@@ -51,6 +52,27 @@ void WriteMetaEventsForFile(const TTapeSong &song, TWriter &writer)
     list->WriteToStream(writer);
 }
 
+// A part that an edit filled past what the file's counts hold goes to the
+// file in the pieces an import makes of such a part; the song in memory
+// keeps it as it is, and the pieces come back when the file is opened.
+void WriteTrackForFile(TTapeSong &song, TTrackHeader &track, TWriter &writer)
+{
+    if (!HasOverfullPart(*track.PartList)) {
+        track.WriteToStream(writer, true);
+        return;
+    }
+    std::unique_ptr<TPartList> pieces = TPartList::CreateCopy(*track.PartList);
+    SplitOverfullParts(song, *pieces);
+    std::swap(track.PartList, pieces);
+    try {
+        track.WriteToStream(writer, true);
+    } catch (...) {
+        std::swap(track.PartList, pieces);
+        throw;
+    }
+    std::swap(track.PartList, pieces);
+}
+
 // Room for the whole file at once: a large song is otherwise copied over
 // and over while its buffer grows.
 std::size_t EstimatedFileSize(const TTapeSong &song)
@@ -83,7 +105,7 @@ void WriteToStream(TTapeSong &song, TWriter &writer)
     WriteRegistersForFile(registers, writer);
     WriteIntField(writer, SongFileTrackCount);
     for (const auto &track : song.TrackList)
-        track->WriteToStream(writer, true);
+        WriteTrackForFile(song, *track, writer);
     song.KaraokeList->WriteToStream(writer);
     song.ChordList->WriteToStream(writer);
     WriteMetaEventsForFile(song, writer);

@@ -55,7 +55,7 @@ constexpr int32_t KuveloMinNext = 200, KuveloTextAbove = 100;
 
 // The single-staff clefs a part's notes choose from, in the order in
 // which a tie goes: treble, bass, alto.  Guitars are written in treble with
-// the octave below whatever their range, the alto clef is the viola's.
+// the octave below where their notes fit it, the alto clef is the viola's.
 constexpr uint8_t KeyTypeTreble = 0, KeyTypeTrebleOctaveDown = 3, KeyTypeAlto = 6;
 struct TClefLines {
     uint8_t KeyType;
@@ -67,6 +67,9 @@ constexpr TClefLines ClefChoices[] = {
     {KeyTypeAlto, 53, 67},
 };
 constexpr std::size_t AltoChoice = 2;
+// The guitar's clef: the treble staff an octave below, counted apart from
+// the choices above, which it joins for guitars alone.
+constexpr TClefLines GuitarClef = {KeyTypeTrebleOctaveDown, 52, 65};
 // The instruments of General MIDI programs that have a clef of their own:
 // guitars, the viola, the low strings and the basses.
 constexpr uint8_t FirstGuitar = 24, LastBass = 39, Viola = 41, Cello = 42, Contrabass = 43;
@@ -109,6 +112,41 @@ int LedgerLinesOf(const TClefLines &clef, int key)
     return std::max(0, std::max(below, above) / 2);
 }
 
+// The part's notes by key, and their number.
+struct TNoteKeyCounts {
+    std::array<int64_t, HighestKey + 1> ByKey{};
+    int64_t Notes = 0;
+
+    explicit TNoteKeyCounts(const TPart &part)
+    {
+        ForEachNoteKey(part, [&](int key) {
+            ++Notes;
+            ++ByKey[std::size_t(key)];
+        });
+    }
+    int64_t LedgerLinesIn(const TClefLines &clef) const
+    {
+        int64_t count = 0;
+        for (int key = 0; key <= HighestKey; ++key)
+            count += ByKey[std::size_t(key)] * LedgerLinesOf(clef, key);
+        return count;
+    }
+};
+
+// A guitar reads the treble clef an octave down where its notes fit that
+// staff: fewer ledger lines there than two a note (a part on its low
+// strings, whose open E stands under three), or no more than in any other
+// clef.  A bass line played on a guitar program does not: it stands three
+// to five ledger lines under that staff on every note.
+bool GuitarClefFits(const TPart &part)
+{
+    constexpr int64_t FittingLedgerLinesPerNote = 2;
+    const TNoteKeyCounts keys(part);
+    const int64_t guitar = keys.LedgerLinesIn(GuitarClef);
+    return guitar < FittingLedgerLinesPerNote * keys.Notes || std::all_of(std::begin(ClefChoices), std::end(ClefChoices),
+                                              [&](const TClefLines &c) { return guitar <= keys.LedgerLinesIn(c); });
+}
+
 // A part stays in the treble clef while its notes need fewer ledger lines
 // there than one a note; below that a melody that dips under the staff
 // reads best where it is.  Otherwise the clef whose staff needs the fewest
@@ -117,16 +155,11 @@ int LedgerLinesOf(const TClefLines &clef, int key)
 // fewer; no other instrument is given it.
 uint8_t ClefOfFewestLedgerLines(const TPart &part, uint8_t program)
 {
-    std::array<int64_t, HighestKey + 1> byKey{};
-    int64_t notes = 0;
-    ForEachNoteKey(part, [&](int key) {
-        ++notes;
-        ++byKey[std::size_t(key)];
-    });
+    const TNoteKeyCounts keys(part);
+    const int64_t notes = keys.Notes;
     int64_t counts[std::size(ClefChoices)] = {};
     for (std::size_t c = 0; c < std::size(ClefChoices); ++c)
-        for (int key = 0; key <= HighestKey; ++key)
-            counts[c] += byKey[std::size_t(key)] * LedgerLinesOf(ClefChoices[c], key);
+        counts[c] = keys.LedgerLinesIn(ClefChoices[c]);
     if (program == Viola)
         return counts[0] < counts[AltoChoice] ? KeyTypeTreble : KeyTypeAlto;
     if (counts[0] < notes)
@@ -514,14 +547,18 @@ bool FitStaffToPartRange(TTrackHeader &track, const TPart &part, int32_t &yFirst
     if (!part.GetKeyRange(low, high))
         return false;
     if ((track.KeyTyp == KeyTypeTreble || track.KeyTyp == KeyTypeTrebleOctaveDown) && IsGuitar(track)) {
-        // The staff stands an octave above the sound: its distances follow
-        // the written notes.
-        track.KeyTyp = KeyTypeTrebleOctaveDown;
-        if (high + GuitarOctave < 84)
-            yNext = NarrowNext;
-        if (low + GuitarOctave > 56)
-            yFirst = HighFirst;
-        return true;
+        if (GuitarClefFits(part)) {
+            // The staff stands an octave above the sound: its distances
+            // follow the written notes.
+            track.KeyTyp = KeyTypeTrebleOctaveDown;
+            if (high + GuitarOctave < 84)
+                yNext = NarrowNext;
+            if (low + GuitarOctave > 56)
+                yFirst = HighFirst;
+            return true;
+        }
+        // Its notes choose among the other clefs, as any part's do.
+        track.KeyTyp = KeyTypeTreble;
     }
     if (low > 44) {
         if (track.KeyTyp == KeyTypeTreble)

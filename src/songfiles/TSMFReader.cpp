@@ -108,13 +108,21 @@ bool HoldsKey(const TMidiList &messages, uint8_t key)
     return false;
 }
 
+// The entry's last message of the key; none when it holds none.
+template <class TMessages>
+auto *LastOfKey(TMessages &messages, uint8_t key)
+{
+    decltype(&*messages.begin()) last = nullptr;
+    for (auto &m : messages)
+        if (m.Data1 == key)
+            last = &m;
+    return last;
+}
+
 // The last message of the key in the entry is a note-on.
 bool StrikesKeyLast(const TMidiList &messages, uint8_t key)
 {
-    const TMidiMsg *last = nullptr;
-    for (const TMidiMsg &m : messages)
-        if (m.Data1 == key)
-            last = &m;
+    const TMidiMsg *last = LastOfKey(messages, key);
     return last && last->EventKind() == 0x90;
 }
 
@@ -124,9 +132,12 @@ TSMFReader::TSMFReader(TTapeSong &song, const TSMFReadOptions &options, TSMFRead
                        TLayoutDefaults layoutDefaults)
     : FSong(song), FOptions(options), FHooks(std::move(hooks)), FLibrary(library), FLayoutDefaults(layoutDefaults),
       FParts(SMFLastTargetTrack + 1, nullptr), FLeftOut(SMFLastTargetTrack + 1, false),
-      FDelayedOns(SMFLastTargetTrack + 1), FEarlyNoteOffs(SMFLastTargetTrack + 1)
+      FDelayedOns(SMFLastTargetTrack + 1), FSilentNoteOffs(SMFLastTargetTrack + 1),
+      FEarlyNoteOffs(SMFLastTargetTrack + 1)
 {
     for (auto &keys : FDelayedOns)
+        keys.fill(-1);
+    for (auto &keys : FSilentNoteOffs)
         keys.fill(-1);
 }
 
@@ -136,7 +147,9 @@ bool TSMFReader::LoadFile(const std::string &path)
 {
     if (!FileExists(path))
         return false;
-    const TBytes bytes = ReadWholeFile(path);
+    // A large file takes a while to come from the disk: the dialog hears its
+    // Cancel during that read as well.
+    const TBytes bytes = ReadWholeFile(path, [this](std::size_t) { StopWhenCancelled(); });
     ReadFromBytes(bytes.data(), bytes.size(), path);
     return true;
 }
@@ -769,7 +782,15 @@ void TSMFReader::AddNoteBesideItsKey(TNoteCounterColl &notes, int32_t &delayedOn
     // tick later: dropped, it would leave the note sounding up to the key's
     // next strike, which the repair then takes for part of it.
     if (status == 0x80 && StrikesKeyLast(entry->Messages, key)) {
+        EndNoteStruckAgain(notes, key);
         AddInFileOrder(notes, FTick + 1, status, key, velocity);
+        FSilentNoteOffs[std::size_t(FCurTrack)][key] = FTick + 1;
+        return;
+    }
+    // The key struck again at the tick it was struck at, with or without a
+    // note-off between: the earlier strike is not heard, this one sounds.
+    if (status == 0x90 && StrikesKeyLast(entry->Messages, key)) {
+        StrikeAgainAtTick(notes, *entry, key, velocity);
         return;
     }
     // Entries keep their addresses while others are inserted before them.
@@ -780,6 +801,38 @@ void TSMFReader::AddNoteBesideItsKey(TNoteCounterColl &notes, int32_t &delayedOn
         FEarlyNoteOffs[std::size_t(FCurTrack)].emplace_back(FTick - 1, key);
     if (entry->Messages.Empty() && notes.FindTick(FTick, &entry, index) == 1)
         notes.Delete(index);
+}
+
+void TSMFReader::EndNoteStruckAgain(TNoteCounterColl &notes, uint8_t key)
+{
+    // The strike of a sounding key ends the sounding note, which the file
+    // ends only later: the note of no length would otherwise take that later
+    // note-off as its own and sound on to it.
+    int32_t onTick = 0;
+    TMidiMsg *on = nullptr;
+    if (notes.FindMsgBackFrom(0, key, FTick - 1, onTick, &on) == 1 && on->EventKind() == 0x90 && onTick < FTick - 1)
+        AddInFileOrder(notes, FTick - 1, 0x80, key, 0);
+}
+
+void TSMFReader::StrikeAgainAtTick(TNoteCounterColl &notes, TMidiCounter &entry, uint8_t key, uint8_t velocity)
+{
+    LastOfKey(entry.Messages, key)->Data2 = velocity;
+    // The note-off a tick later that ended the earlier strike ends nothing
+    // now: the note sounds up to the file's next note-off of the key.
+    int32_t &silentOff = FSilentNoteOffs[std::size_t(FCurTrack)][key];
+    TMidiCounter *next = nullptr;
+    int index = 0;
+    if (silentOff == FTick + 1 && notes.FindTick(silentOff, &next, index) == 1) {
+        TMidiList &messages = next->Messages;
+        for (int k = messages.Count() - 1; k >= 0; --k)
+            if (messages[k]->Data1 == key && messages[k]->EventKind() == 0x80) {
+                messages.Delete(k);
+                break;
+            }
+        if (messages.Empty())
+            notes.Delete(index);
+    }
+    silentOff = -1;
 }
 
 void TSMFReader::AddController(TPart &part, int32_t tick, uint8_t status, uint8_t data1, uint8_t data2)
@@ -794,6 +847,14 @@ void TSMFReader::FailInChunk(TSMFText text) const { Fail(SMFText(text, {ChunkNam
 void TSMFReader::Note(const std::string &text)
 {
     FNotes.push_back(text);
+    Log(text);
+}
+
+void TSMFReader::TellReplaced(const std::string &text)
+{
+    if (std::find(FReplacements.begin(), FReplacements.end(), text) != FReplacements.end())
+        return;
+    FReplacements.push_back(text);
     Log(text);
 }
 

@@ -58,7 +58,8 @@ struct TSMFReadHooks {
     std::function<void(int percent)> Progress;               // 0..100
     std::function<void(const std::string &line)> Log;        // a new log line
     std::function<void(const std::string &line)> ReplaceLog; // replaces the newest line
-    // Asked after each chunk, style sub-chunk and progress report: true
+    // Asked after each step of the file's read, each chunk, style sub-chunk
+    // and progress report: true
     // ends the read with TSMFReadCancelled (the song is to be discarded).
     // The dialog takes the moment to show what came and to hear its Cancel.
     std::function<bool()> Cancelled;
@@ -96,6 +97,10 @@ public:
     int LeftOutChunks() const { return FLeftOutChunks; }
     std::size_t LeftOutEvents() const { return FDroppedEvents; }
     bool Truncated() const { return FTruncated; }
+    // What the file gave that the song could not take as it stood and what
+    // took its place (a tempo of 0, a meter the meter list cannot hold, a
+    // header's wrong track count), each once; they are in the log too.
+    const std::vector<std::string> &Replacements() const { return FReplacements; }
     int Format() const { return FFormat; }
     int Division() const { return FDivision; }
     int32_t SongResolution() const { return FResolution; }
@@ -163,6 +168,12 @@ private:
                              uint8_t velocity);
     // A channel message other than a note event, the options permitting.
     void AddChannelMessage(TPart &part, uint8_t kind, uint8_t data1, uint8_t data2);
+    // Before a note of no length at the current tick: the key's earlier
+    // note, still sounding, ends a tick before it.
+    void EndNoteStruckAgain(TNoteCounterColl &notes, uint8_t key);
+    // A second strike of the key at the current tick, whose entry strikes it
+    // last: the note takes this strike's velocity and sounds on.
+    void StrikeAgainAtTick(TNoteCounterColl &notes, TMidiCounter &entry, uint8_t key, uint8_t velocity);
     // Whether the entry's last message of the key ends a note that started
     // one tick before it.
     bool EndsOneTickNote(TNoteCounterColl &notes, TMidiCounter &entry, uint8_t key) const;
@@ -200,6 +211,10 @@ private:
     // text in its own frame.
     [[noreturn, gnu::cold, gnu::noinline]] void FailInChunk(TSMFText text) const;
     void Note(const std::string &text);
+    void TellReplaced(const std::string &text);
+    // A part of more events than a song file holds becomes several; a song
+    // list of more keeps what the file holds.
+    void FitSongFileCounts();
     void Log(const std::string &line);
     void UpdateProgress();
     void StopWhenCancelled() const;
@@ -219,6 +234,7 @@ private:
     bool FChunkCut = false; // the chunk's length ran past the end of the file
     bool FTruncated = false;
     std::vector<std::string> FNotes;
+    std::vector<std::string> FReplacements;
 
     // Header values: format, division, the song resolution and the tick
     // scale as the fraction FTickNum / FTickDen.
@@ -264,6 +280,9 @@ private:
     // Per track and key: the tick a note-on was put at, a tick after the
     // file's, until its note-off comes (-1 none).
     std::vector<std::array<int32_t, 128>> FDelayedOns;
+    // Per track and key: the tick a note-off was put at, a tick after its
+    // note-on that it shared a tick with in the file (-1 none).
+    std::vector<std::array<int32_t, 128>> FSilentNoteOffs;
     // Per target track: the note-offs (song tick, key) put a tick before the
     // strike of their key that they shared a tick with in the file.
     std::vector<std::vector<std::pair<int32_t, uint8_t>>> FEarlyNoteOffs;

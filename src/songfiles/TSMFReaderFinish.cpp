@@ -6,6 +6,7 @@
 #include "base/AnsiText.h"
 #include "devices/TInstrLib.h"
 #include "scorelayout/ChordNames.h"
+#include "song/OverfullParts.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 #include "songfiles/SMFMetaTypes.h"
@@ -322,6 +323,9 @@ void TSMFReader::FinishSong()
             for (int nr = SMFFirstTargetTrack; nr < FTracks.NextFree; ++nr)
                 FSong.Track(nr)->InstrumentFromBankSelect(FSong.Track(nr)->ProgramByte, *setup, *FLibrary);
     }
+    FitSongFileCounts();
+    if (FHeaderRead && FTrackCount != FChunkNr)
+        TellReplaced(SMFText(TSMFText::TrackCountDiffers, {std::to_string(FTrackCount), std::to_string(FChunkNr)}));
     BuildScoreLayout(FSong, true, FLayoutDefaults);
     LeaveNotelessTracksOutOfTheScore();
     FSong.BarCount = DefaultSongBars;
@@ -452,6 +456,46 @@ int FirstSyllableAtStart(const TTapeSong &song)
 }
 
 } // namespace
+
+namespace {
+
+// Keeps the entries a song file holds; returns the tick of the first one
+// let go, -1 when all are kept.
+template <typename L>
+int32_t KeepWhatAFileHolds(L &list)
+{
+    const int kept = int(MaxStoredListItems);
+    if (list.Count() <= kept)
+        return -1;
+    const int32_t firstDropped = list.Items(kept)->Tick;
+    while (list.Count() > kept)
+        list.DeleteAndFree(list.Count() - 1);
+    return firstDropped;
+}
+
+} // namespace
+
+void TSMFReader::FitSongFileCounts()
+{
+    for (int nr = 1; nr <= TrackSlotCount; ++nr) {
+        TTrackHeader *track = FSong.Track(nr);
+        if (track && HasOverfullPart(*track->PartList)) {
+            const int added = SplitOverfullParts(FSong, *track->PartList);
+            Note(SMFText(TSMFText::TrackCutIntoParts, {std::to_string(nr), std::to_string(added + 1)}));
+        }
+    }
+    const auto keep = [this](auto &list, TSMFText kind) {
+        const int count = list.Count();
+        if (const int32_t tick = KeepWhatAFileHolds(list); tick >= 0) {
+            const std::string what = SMFText(kind);
+            Note(SMFText(TSMFText::SongListCut, {std::to_string(count), what, what,
+                                                 std::to_string(FSong.TaktArtList->TickToBar(tick))}));
+        }
+    };
+    keep(*FSong.KaraokeList, TSMFText::LyricsKind);
+    keep(*FSong.ChordList, TSMFText::ChordTextsKind);
+    keep(*FSong.MetaEvents, TSMFText::MetaEventsKind);
+}
 
 void TSMFReader::KaraokeTextsToLyrics(TTapeSong &song)
 {

@@ -71,6 +71,21 @@ uint16_t MeterOfSignature(int n, int e)
     }
 }
 
+// A time signature as the file gives it: the denominator is a power of
+// two, written out while it is a plain number.
+std::string SignatureText(int n, int e)
+{
+    constexpr int LargestWrittenPower = 30;
+    return std::to_string(n) + "/" +
+           (e <= LargestWrittenPower ? std::to_string(int64_t(1) << e) : "2^" + std::to_string(e));
+}
+
+bool MeterIsSignature(uint16_t meter, int n, int e)
+{
+    constexpr int LargestMeterPower = 7;
+    return e <= LargestMeterPower && MeterNumerator(meter) == n && MeterDenominator(meter) == (1 << e);
+}
+
 struct TSubChunk {
     const char *Id;
     int Kind;
@@ -165,10 +180,14 @@ void TSMFReader::ReadTempo(const uint8_t *body, std::size_t length)
     if (length < 3 || FSmpte)
         return;
     const uint32_t micros = uint32_t(body[0]) << 16 | uint32_t(body[1]) << 8 | body[2];
-    if (micros == 0)
-        return; // no tempo at all
+    if (micros == 0) {
+        TellReplaced(SMFText(TSMFText::ZeroTempoLeftOut));
+        return;
+    }
     const int32_t bpm = RoundHalfEven(60.0 / (micros / 1000000.0));
     const int32_t held = std::clamp<int32_t>(bpm, 1, std::numeric_limits<uint16_t>::max());
+    if (held != bpm)
+        TellReplaced(SMFText(TSMFText::TempoReplaced, {std::to_string(micros), std::to_string(held)}));
     FSong.GlobalCtrlColl->InsertTempo(FTick, uint16_t(held));
 }
 
@@ -192,8 +211,14 @@ void TSMFReader::ReadTimeSignature(const uint8_t *body, std::size_t length)
     if (length < 2)
         return;
     const uint16_t meter = MeterOfSignature(body[0], body[1]);
-    if (!meter)
+    if (!meter) {
+        TellReplaced(SMFText(TSMFText::MeterLeftOut, {SignatureText(body[0], body[1])}));
         return;
+    }
+    if (!MeterIsSignature(meter, body[0], body[1]))
+        TellReplaced(SMFText(TSMFText::MeterReplaced, {SignatureText(body[0], body[1]),
+                                                       std::to_string(MeterNumerator(meter)) + "/" +
+                                                           std::to_string(MeterDenominator(meter))}));
     // Meters are stored by bar, and a meter at an earlier tick (in a later
     // chunk) moves the bars of every one after it: they are placed in tick
     // order once the whole file is read.
@@ -469,6 +494,8 @@ void TSMFReader::ReadCASMChunk(uint32_t length)
         StopWhenCancelled();
         const int kind = ClassifyStyleChunk(head);
         if (kind == 2 || kind == 7) {
+            if (kind == 2 && size > length - pos)
+                TellReplaced(SMFText(TSMFText::CsegPastCasm, {n}));
             Log(kind == 2 ? "  -------------------" : "-------------------");
             Log(kind == 2 ? "  CSEG (Size=" + n + ")" : "OTSc (Size=" + n + ")");
             continue;

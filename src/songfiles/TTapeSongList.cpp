@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -68,20 +69,35 @@ std::string SheetCopyOfTempFile(const std::string &tempFile)
     return std::filesystem::path(tempFile).replace_extension(".bsn").string();
 }
 
-void TTapeSongList::DeleteTempFile(const TTapeSong &song) const
+void TTapeSongList::DeleteTempFile(const TTapeSong &song) { DeleteTempFile(song.TempFileName); }
+
+void TTapeSongList::DeleteTempFile(const std::string &tempFile)
 {
-    if (song.TempFileName.empty())
+    if (tempFile.empty())
         return;
-    std::error_code ec;
-    std::filesystem::remove(song.TempFileName, ec);
-    std::filesystem::remove(SheetCopyOfTempFile(song.TempFileName), ec);
+    // A name given before any copy was written may since be another
+    // program's, with its unsaved work in the copy.
+    if (FClaims.Claim(tempFile)) {
+        std::error_code ec;
+        std::filesystem::remove(tempFile, ec);
+        std::filesystem::remove(SheetCopyOfTempFile(tempFile), ec);
+    }
+    FClaims.Release(tempFile);
+}
+
+bool TTapeSongList::ClaimTempFile(TTapeSong &song)
+{
+    if (!song.TempFileName.empty() && FClaims.Claim(song.TempFileName))
+        return true;
+    song.TempFileName = NextTempFileName();
+    return !song.TempFileName.empty();
 }
 
 void TTapeSongList::AutosaveModified(std::string *failedFile)
 {
     std::exception_ptr firstFailure;
     for (const auto &song : *this) {
-        if (!song->Modified || song->TempFileName.empty() || !song->AutoSaveEnabled)
+        if (!song->Modified || song->TempFileName.empty() || !song->AutoSaveEnabled || !ClaimTempFile(*song))
             continue;
         song->AutoSaveEnabled = false;
         // The copy is written in the current format, but the song's own file
@@ -146,7 +162,7 @@ std::string TTapeSongList::NextTempFileName()
     for (int tries = 0; tries < TempFileCount; ++tries) {
         const std::string name = TempFileNameOf(TempCounter);
         TempCounter = (TempCounter + 1) % TempFileCount;
-        if (!TempNameInUse(name))
+        if (!TempNameInUse(name) && FClaims.Claim(name))
             return name;
     }
     return {};
@@ -179,4 +195,19 @@ void TTapeSongList::SetAutoSaveFolder(const std::string &folder)
     AutoSaveFolder = folder;
     if (!AutoSaveFolder.empty() && AutoSaveFolder.back() != '/')
         AutoSaveFolder += '/';
+}
+
+std::vector<TMovedCopy> TTapeSongList::MoveUnwrittenCopiesTo(const std::string &folder)
+{
+    SetAutoSaveFolder(folder);
+    std::vector<TMovedCopy> moved;
+    for (const auto &song : *this) {
+        if (!(song->Modified && song->AutoSaveEnabled) && !song->ChordSheetModified)
+            continue;
+        std::string name = NextTempFileName();
+        if (name.empty())
+            continue;
+        moved.push_back({song.get(), std::exchange(song->TempFileName, std::move(name))});
+    }
+    return moved;
 }

@@ -2,6 +2,7 @@
 
 #include "base/QorErrors.h"
 #include "base/IniFileLines.h"
+#include "song/OverfullParts.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
@@ -168,6 +169,9 @@ void ReadTextSongLines(TTapeSong &song, const TTextLines &lines, const TLayoutDe
     song.TaktArtList->RecalcForResolution(uint16_t(song.ppQTickerRes));
     TickerResolution().SetResolution(uint16_t(song.ppQTickerRes));
     song.ApplyNotenMin();
+    // Parts of a song written by hand or by another program may hold more
+    // than a song file stores; they are kept as several parts.
+    SplitOverfullParts(song);
 }
 
 void ReadTextSong(TTapeSong &song, const TLayoutDefaults &defaults)

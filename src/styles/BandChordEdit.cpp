@@ -55,9 +55,11 @@ TSheetSlot FindSheetSlotAtTick(TTapeSong &song, int32_t tick)
     song.TaktArtList->TickToBarStart(tick, bar, barStart);
     if (bar < 1 || bar > sheet->Bars.Count())
         return {};
-    const int32_t step = std::max<int32_t>(1, ChordSlotStepAt(*song.TaktArtList, barStart, TickerResolution().Quarter));
+    const int32_t quarter = TickerResolution().Quarter;
+    const int32_t step = std::max<int32_t>(1, ChordSlotStepAt(*song.TaktArtList, barStart, quarter));
     const int32_t beat = (tick - barStart) / step;
-    return {bar - 1, beat <= ChordSlotsPerBar - 1 ? int(beat) + 1 : 1};
+    const int beats = ChordBeatsOfBar(*song.TaktArtList, bar, quarter);
+    return {bar - 1, ChordSlotOfBeat(*sheet->Bars[bar - 1], beats, int(std::min<int32_t>(beat, ChordSlotsPerBar))) + 1};
 }
 
 uint16_t ChordEditMaskAt(TTapeSong &song, int32_t tick)

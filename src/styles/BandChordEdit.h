@@ -21,8 +21,9 @@ struct TSheetSlot {
     bool Valid() const { return BarIndex >= 0; }
 };
 
-// The bar holding the tick and its beat b in quarters: slot b + 1 up to
-// beat 3, else slot 1.
+// The bar holding the tick and the slot whose chord stands on its beat b
+// (ChordSlotOfBeat): slot b + 1 where no chord stands, up to beat 3, else
+// slot 1.
 TSheetSlot FindSheetSlotAtTick(TTapeSong &song, int32_t tick);
 // The mask a chord at the tick starts with: the slot's own when it holds a
 // chord, else that of the first chord of the bar up to the tick, else of

@@ -347,10 +347,10 @@ void TArrangementRun::WriteSheetBarChords(int32_t tick, int32_t sheetBar)
     const int32_t step = ChordSlotStepAt(meters, tick, TickerResolution().Resolution);
     // A slot past the bar's end (beat 3 of a two-four bar) would sound on
     // the next bar's downbeat over that bar's own chord.
-    const int slots = ChordSlotsInBar(meters.GetBarLengthTicks(songBar), step);
-    for (int s = 0; s < slots; ++s)
-        if (!bar->Slots[std::size_t(s)].ChordName.empty())
-            FSong.ChordList->AddText(tick + s * step, 0, false, bar->Slots[std::size_t(s)].ChordName);
+    const TSlotBeats placed = ChordSlotBeats(*bar, ChordSlotsInBar(meters.GetBarLengthTicks(songBar), step));
+    for (int s = 0; s < ChordSlotsPerBar; ++s)
+        if (placed[std::size_t(s)] >= 0)
+            FSong.ChordList->AddText(tick + placed[std::size_t(s)] * step, 0, false, bar->Slots[std::size_t(s)].ChordName);
 }
 
 void TArrangementRun::CopySheetChordsShifted(int from, int to, int32_t offset)

@@ -1,5 +1,6 @@
 #include "styles/BandPartFill.h"
 
+#include "scorelayout/ChordNameMarks.h"
 #include "scorelayout/ChordNames.h"
 #include "song/TStrCounterColl.h"
 #include "song/TTaktArtListe.h"
@@ -112,13 +113,16 @@ ChordRecord ParseSlot(const TSlotChord &slot)
     return chord;
 }
 
-// Whether the band can play the slot's chord: a name the chord names read.
-// A name they refuse is no chord to play, nor a rest: the chord before it
-// goes on, as a musician reads past a symbol he does not know.
+// Whether the band can play the slot's chord: a name the chord names read,
+// or a no-chord mark, a rest.  A name they refuse is no chord to play, nor
+// a rest: the chord before it goes on, as a musician reads past a symbol he
+// does not know.
 bool ReadsAsChord(const std::string &name)
 {
     if (name.empty())
         return false;
+    if (IsNoChordMark(name))
+        return true;
     ChordRecord chord;
     std::string text = name;
     return ParseChordName(chord, text, ProgramUsesGermanChordNames());
@@ -203,7 +207,7 @@ std::vector<int> VoicingTones(const ChordRecord &chord)
             return {0, 3, 6, 9};
         return {0, third, 7 + chord.Fifth};
     }
-    std::vector<int> tones{chord.Maj7 ? 11 : chord.Sixth ? 9 : 10, third};
+    std::vector<int> tones{ChordSeventh(chord), third};
     AppendChordTensions(chord, tones);
     return tones;
 }
@@ -424,7 +428,7 @@ std::vector<TChordBar> BuildPartChordBars(TTapeSong &song, const TPart &part)
                 slot.Name.resize(std::size_t(ChordNameMaxLength));
             slot.Readable = ReadsAsChord(slot.Name);
             if (!slot.Name.empty() && sheetBar)
-                slot.Mask = sheetBar->Slots[std::size_t(j)].InstrumentMask;
+                slot.Mask = sheetBar->Slots[std::size_t(ChordSlotOfBeat(*sheetBar, grid.Slots, j))].InstrumentMask;
         }
     }
     return bars;
@@ -657,8 +661,10 @@ void TBandFillRun::FillDrumPart(TPart &part, int variant, int instrument)
             position = DrumPosition(variant, i, part.TaktNum, variation);
         const int32_t offset = BarOffset(Song, part, i);
         const TBandBar *sheetBar = SheetBarAt(Song, part.PartStart + offset);
-        if (sheetBar && !sheetBar->Slots[0].ChordName.empty() &&
-            !InstrumentInMask(instrument, sheetBar->Slots[0].InstrumentMask))
+        const TChordData *downbeat =
+            sheetBar ? &sheetBar->Slots[std::size_t(ChordSlotOfBeat(*sheetBar, GridOfBar(Song, part, i).Slots, 0))]
+                     : nullptr;
+        if (downbeat && !downbeat->ChordName.empty() && !InstrumentInMask(instrument, downbeat->InstrumentMask))
             continue;
         const TPattern *pattern = SelectDrumPattern(instr, i, position, variation, Random);
         if (!pattern)
@@ -714,15 +720,17 @@ void TBandFillRun::FillInstrumentPart(TPart &part, int variant, int instrument, 
                     length = b == 1 ? (grid.Beats == 3 ? 3 : 2) : 1;
             }
             seg.Current = named ? ParseSlot(bar[std::size_t(b - 1)]) : NoChordCopy(lastNamed);
-            // "x" is silent up to the next chord.
+            // "x" (or "N.C.") is silent up to the next chord.
             if (named)
-                lastNamedSilent = bar[std::size_t(b - 1)].Name == "x";
+                lastNamedSilent = IsNoChordMark(bar[std::size_t(b - 1)].Name);
             seg.CurrentIsX = lastNamedSilent;
             seg.ChordStarts = named;
             seg.NewBass = false;
             if (named) {
-                const int bassClass = BassClassOf(seg.Current);
-                seg.NewBass = bassClass != lastBassClass;
+                // A rest stands on no bass note: the chord after it starts
+                // anew, on its root whatever that is.
+                const int bassClass = lastNamedSilent ? -1 : BassClassOf(seg.Current);
+                seg.NewBass = lastNamedSilent || bassClass != lastBassClass;
                 lastBassClass = bassClass;
             }
             const int after = b + length;

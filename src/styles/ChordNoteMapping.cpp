@@ -46,15 +46,24 @@ int MapChordNote(int key, const ChordRecord &chord)
     case 7: return base + Fifth + chord.Fifth;
     case 8:
     case 9: return base + (chord.Thirteenth ? 9 + chord.ThirteenthAlt : DefaultTension(13, f));
-    default:
-        if (chord.Maj7)
-            return base + 11;
-        if (chord.Seventh)
-            return base + 10;
-        if (chord.Sixth)
-            return base + 9;
-        return base + DefaultTension(7, f);
+    default: return base + ChordSeventh(chord);
     }
+}
+
+int ChordSeventh(const ChordRecord &chord)
+{
+    constexpr int MinorSeventh = 10, MajorSeventh = 11, Sixth = 9;
+    if (chord.Maj7)
+        return MajorSeventh;
+    if (chord.Seventh)
+        return MinorSeventh;
+    if (chord.Sixth)
+        return Sixth;
+    // A ninth, eleventh or thirteenth stands over the minor seventh, as the
+    // chord instruments voice it: the bass walks the same one.
+    if (chord.Ninth || chord.Eleventh || chord.Thirteenth)
+        return MinorSeventh;
+    return DefaultTension(7, chord.ScaleKind);
 }
 
 int MapPinnedNote(int key, const ChordRecord &chord)
@@ -62,7 +71,8 @@ int MapPinnedNote(int key, const ChordRecord &chord)
     constexpr int MinorSeventh = 10;
     constexpr int MajorSeventh = 11;
     const int pc = PitchClass(key);
-    const bool namesItsSeventh = chord.Maj7 || chord.Seventh || chord.Sixth;
+    const bool namesItsSeventh = chord.Maj7 || chord.Seventh || chord.Sixth || chord.Ninth || chord.Eleventh ||
+                                 chord.Thirteenth;
     return (pc == MinorSeventh || pc == MajorSeventh) && namesItsSeventh ? MapChordNote(key, chord) : key;
 }
 
@@ -106,12 +116,8 @@ bool IsChordTone(const ChordRecord &chord, int key)
     std::vector<int> tones{0, ChordThird(chord), Fifth + chord.Fifth};
     if (chord.Dim)
         tones.insert(tones.end(), {3, 6, 9});
-    if (chord.Sixth)
-        tones.push_back(9);
-    if (chord.Seventh)
-        tones.push_back(10);
-    if (chord.Maj7)
-        tones.push_back(11);
+    if (chord.Sixth || chord.Seventh || chord.Maj7 || chord.Ninth || chord.Eleventh || chord.Thirteenth)
+        tones.push_back(ChordSeventh(chord));
     AppendChordTensions(chord, tones);
     if (!chord.BassName.empty())
         tones.push_back(PitchClass(ChordBassClass(chord) - ChordRootClass(chord)));

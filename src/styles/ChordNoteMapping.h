@@ -14,6 +14,10 @@ struct ChordRecord;
 int DefaultTension(int tone, int function);
 // The chord tone a pattern key stands for, on C.
 int MapChordNote(int key, const ChordRecord &chord);
+// The chord's seventh (or sixth) above its root, one for every instrument:
+// the one it names, the minor seventh under a ninth, eleventh or thirteenth
+// (C9, C13), else the default one of its function.
+int ChordSeventh(const ChordRecord &chord);
 // The same for bass patterns: the root becomes the slash bass when the
 // chord has one (the nearest one below the fifth above the root), and so
 // does the fifth when that bass lies outside the triad (F/G).
@@ -21,7 +25,7 @@ int MapBassNote(int key, const ChordRecord &chord);
 // A key written unmapped against the chord it sounds over (a style that
 // means the minor seventh over a plain triad writes it so): it stays as
 // written, save that a seventh yields to the seventh or sixth the chord
-// names itself (Cmaj7, C6).
+// names itself (Cmaj7, C6) or stands over (C9, C13).
 int MapPinnedNote(int key, const ChordRecord &chord);
 // The pitch class 0..11 of a chord's root and of its slash bass.
 int ChordRootClass(const ChordRecord &chord);

@@ -7,6 +7,7 @@
 #include "song/TUndoContainer.h"
 #include "styles/ChordSheetFileName.h"
 #include "styles/ChordSheetMeter.h"
+#include "styles/ChordSheetScore.h"
 #include "styles/TBandSong.h"
 
 namespace {
@@ -61,6 +62,8 @@ bool SaveChordSheetFile(const std::string &path, TTapeSong &song)
     TBandSong *sheet = song.ChordSheet.Get<TBandSong>();
     if (!sheet)
         return false;
+    // The meter the song has now, also after an undone change of meter.
+    SyncChordSheetMeter(song);
     WriteFileAtomically(path, WriteChordSheetFileBytes(*sheet));
     song.ChordSheetModified = false;
     return true;

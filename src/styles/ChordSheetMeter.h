@@ -1,18 +1,13 @@
 #pragma once
-// The chord sheet under a new meter.  The generator plays sheet bar n in
-// song bar n, so when the song takes a style's meter the sheet is laid out
-// again in bars of that meter: every chord stays at the time it had and
-// every form mark at the time its bar began or ended, so that no chord is
-// doubled on a bar line or lost past a shorter bar's end.
+// The chord sheet under the song's meter.  The generator plays sheet bar n
+// in song bar n, each bar's chords on that bar's chord beats, whatever the
+// meter the sheet was typed in.
 
-#include "actions/UndoCycle.h"
+#include "styles/TBandBar.h"
 
+#include <array>
 #include <cstdint>
-#include <memory>
-#include <vector>
 
-class TBandBar;
-class TBandSong;
 class TTaktArtListe;
 class TTapeSong;
 
@@ -36,25 +31,18 @@ int32_t ChordSlotStepAt(const TTaktArtListe &meters, int32_t tick, int32_t quart
 // at most four.
 int ChordSlotsInBar(int32_t barTicks, int32_t step);
 
-struct TRebarredSheet {
-    std::vector<std::unique_ptr<TBandBar>> Bars;
-    // Chords whose time falls on a beat no slot holds (beat 5 and later):
-    // moved to their bar's last slot or the next bar's first when that was
-    // free, else dropped.
-    int Moved = 0;
-    int Dropped = 0;
-};
-
-// A copy of a meter list, kept to read the sheet in the meters it had.
-std::unique_ptr<TTaktArtListe> CopyOfMeters(const TTaktArtListe &meters);
-
-// The sheet's bars, read in the old meters, laid into bars of the new
-// meters over the same length.
-TRebarredSheet RebarChordSheet(const TBandSong &sheet, const TTaktArtListe &oldMeters, const TTaktArtListe &newMeters,
-                               int32_t quarter);
-
-// The song's sheet, read in the old meters, laid into the song's present
-// meters as one undo step (its bars deleted and the new ones inserted).
-// Moved and dropped report what RebarChordSheet did; no sheet gives no step.
-std::unique_ptr<TUndoBasisObject> DoRebarChordSheet(TTapeSong &song, const TTaktArtListe &oldMeters, int &moved,
-                                                    int &dropped);
+// Where the chords of a bar stand in a bar of beats chord beats (at most
+// four): each slot's 0-based beat, -1 for an empty slot.  A change of meter
+// leaves the sheet as it is, so that going back gives it back whole; its
+// chords keep their order and their own beats where the bar has them, and
+// those past the bar's last beat move onto the beats before it.  A bar of
+// more chords than beats sounds its first ones; the sheet keeps the others.
+using TSlotBeats = std::array<int, ChordSlotsPerBar>;
+TSlotBeats ChordSlotBeats(const TBandBar &bar, int beats);
+// The 0-based slot whose chord stands on the beat; where none does, the
+// beat's own slot, which is empty then (slot 0 past the fourth beat).
+int ChordSlotOfBeat(const TBandBar &bar, int beats, int beat);
+// The chord beats of the song's 1-based bar (ChordSlotsInBar).
+int ChordBeatsOfBar(const TTaktArtListe &meters, int32_t bar, int32_t quarter);
+// How many chords of the sheet find no beat in the song's meters.
+int ChordsWithoutBeat(TTapeSong &song);

@@ -135,12 +135,10 @@ void AddBandBarSymbols(TScoreData &layout, const TBandBar &bar, int32_t tick, in
     for (const TMarkSymbol &m : EndSymbols)
         if (bar.EndMarks & m.Bit)
             AddSymbol(layout, tick + barTicks - 1, m.Symbol);
-    const int slots = std::min(beats, ChordSlotsPerBar);
-    for (int i = 0; i < slots; ++i) {
-        const std::string &name = bar.Slots[std::size_t(i)].ChordName;
-        if (!name.empty())
-            layout.ScoreTexts->AddText(tick + i * step, 0, false, name);
-    }
+    const TSlotBeats placed = ChordSlotBeats(bar, beats);
+    for (int i = 0; i < ChordSlotsPerBar; ++i)
+        if (placed[std::size_t(i)] >= 0)
+            layout.ScoreTexts->AddText(tick + placed[std::size_t(i)] * step, 0, false, bar.Slots[std::size_t(i)].ChordName);
 }
 
 TScoreData *BuildChordSheetScore(TTapeSong &song, const TLayoutDefaults &defaults)

@@ -41,8 +41,8 @@ uint16_t ChordSheetScoreMeter(const TTapeSong &song);
 
 // The symbols and chord texts of one sheet bar in a layout: the marks at
 // the bar's first tick (the part-end mark on the tick before) and its last
-// tick, and the chords on the first beats, one a slot step (a quarter, a
-// dotted quarter in six-eight).
+// tick, and the chords on the bar's beats (ChordSlotBeats), a beat a slot
+// step (a quarter, a dotted quarter in six-eight).
 void AddBandBarSymbols(TScoreData &layout, const TBandBar &bar, int32_t tick, int32_t barTicks, int beats,
                        int32_t step);
 

@@ -76,3 +76,37 @@ TEST(ScoreTextDefaults, StoringADefaultKeepsItFollowingTheLanguage)
 }
 
 } // namespace score_text_defaults_test
+
+namespace score_text_defaults_test {
+
+// A score keeps its own copy of the texts: made in German, it shows and
+// prints the English defaults once English is chosen, and back again; a
+// text the user wrote stays, and without a store nothing changes.
+TEST(ScoreTextDefaults, AScoresCopyOfADefaultFollowsTheLanguageShown)
+{
+    TConfigFile store("unused.cfd", 1);
+    const struct {
+        const char* Language;
+        const char* Page;
+        const char* Credit;
+        const char* Footer;
+    } cases[] = {
+        {"e", "Page", "Words and Music by", "Printed by Melvado"},
+        {"d", "Seite", "Text und Musik:", "Gedruckt mit Melvado"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Language);
+        store.SetString(Setting::LanguageLetter.Id, c.Language);
+        for (const char* page : {"Seite", "Page"})
+            EXPECT_EQ(PageWordShown(&store, page), c.Page);
+        for (const char* credit : {"Text und Musik:", "Words and Music by"})
+            EXPECT_EQ(HeaderRightShown(&store, credit), c.Credit);
+        for (const char* footer : {"Gedruckt mit Melvado", "Printed by Melvado"})
+            EXPECT_EQ(FooterLineShown(&store, footer), c.Footer);
+        EXPECT_EQ(PageWordShown(&store, "Blatt"), "Blatt");
+        EXPECT_EQ(FooterLineShown(&store, ""), "");
+    }
+    EXPECT_EQ(PageWordShown(nullptr, "Seite"), "Seite");
+}
+
+} // namespace score_text_defaults_test

@@ -131,7 +131,7 @@ TEST(MessageDlg, ButtonCaptionsAreLanguageTexts)
     SetMessageTextSource({});
     dlg.SetMessageIds(500, 501, 0);
     EXPECT_EQ(dlg.windowTitle(), ".E.");
-    EXPECT_EQ(dlg.OKBtn->text(), ".E.");
+    EXPECT_EQ(dlg.OKBtn->text(), "OK") << "the one button a user must press has a caption";
 }
 
 // Answers the next box with the given action once it is shown.

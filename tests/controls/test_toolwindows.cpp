@@ -310,6 +310,24 @@ TEST(MultiToolBttn, HintsPerCell)
     EXPECT_EQ(m->toolTip(), "");
 }
 
+// A cell of the grid's last row past its last button is no button: it
+// shows no hint, not the hint of the button hovered before it.
+TEST(MultiToolBttn, AnEmptyCellShowsNoHint)
+{
+    QWidget parent;
+    auto* m = new TC2_MultiToolBttn(&parent);
+    m->SetBitmap(Cells(5, 1, 24, 24));
+    m->SetnBttn(5);
+    m->SetnColl(3);
+    m->Loaded();
+    m->SetShowHint(true);
+    m->SetHintList({"One", "Two", "Three", "Four", "Five"});
+    ct::Move(m, {30, 30});
+    EXPECT_EQ(m->toolTip(), "Five");
+    ct::Move(m, {60, 30});
+    EXPECT_EQ(m->toolTip(), "") << "the empty sixth cell";
+}
+
 TEST(SingleToolBttn, OpensGridAndChoosesOnRelease)
 {
     QWidget parent;

@@ -544,4 +544,41 @@ TEST(TextRows, PlainTextsOfTheChordRowKeepTheirLettersAndTheirRoom)
     EXPECT_EQ(arial, 3) << ::testing::PrintToString(fonts);
 }
 
+// The band sheet draws each name as typed: "x" and "N.C." (its points
+// kept) in the chord font like the chord names, a name the band cannot read
+// in red in the text font with its "?" (the chord font would draw a note).
+TEST(TextRows, TheBandSheetDrawsEveryNameAsTyped)
+{
+    TBarRig rig;
+    rig.Engine.FViewMode = vkBandSheet;
+    rig.Engine.FBarPass.ChordFont = true;
+    TStrCounterColl list;
+    list.AddText(0, 1, false, "x");
+    list.AddText(96, 1, false, "N.C.");
+    list.AddText(192, 1, false, "Am(add9)");
+    TRecordingCanvas canvas;
+    rig.Engine.DrawTextRow(canvas, &list, 30, -50, 1);
+    const GlyphLog log = canvas.Log();
+    // Each text with the font it is drawn in.
+    std::vector<std::pair<std::string, std::string>> drawn;
+    std::string font;
+    for (const std::string& call : log) {
+        if (call.rfind("SetFont ", 0) == 0)
+            font = call;
+        if (call.rfind("TextOut ", 0) == 0) {
+            const auto open = call.find('"'), close = call.rfind('"');
+            const std::string text = call.substr(open + 1, close - open - 1);
+            drawn.push_back({text, font});
+        }
+    }
+    ASSERT_EQ(drawn.size(), 3u) << ::testing::PrintToString(log);
+    const std::string chordFont = "SetFont \"" + ChordFontSetting.Name + "\"";
+    EXPECT_EQ(drawn[0].first, "x");
+    EXPECT_EQ(drawn[0].second.rfind(chordFont, 0), 0u) << drawn[0].second;
+    EXPECT_EQ(drawn[1].first, "N.C.");
+    EXPECT_EQ(drawn[1].second.rfind(chordFont, 0), 0u) << drawn[1].second;
+    EXPECT_EQ(drawn[2].first, "Am(add9)?");
+    EXPECT_EQ(drawn[2].second, "SetFont \"Arial\",30,192,0");
+}
+
 } // namespace bar_symbol_rows_test

@@ -134,7 +134,7 @@ TEST_F(TGuiTest, AStyleOfAnotherMeterOnAnEmptySheetTakesItsMeter)
     EXPECT_EQ(s.TaktArtList->First()->Numerator, 3);
     sheet = s.ChordSheet.Get<TBandSong>();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_GE(sheet->Bars.Count(), bars * 4 / 3);
+    EXPECT_EQ(sheet->Bars.Count(), bars) << "a meter keeps the sheet's bars";
     EXPECT_TRUE(BarsStruck(s, BassTrack).empty()) << "no chord, no bass";
     EXPECT_FALSE(BarsStruck(s, 2).empty()) << "the drums play";
     Trigger(QStringLiteral("UndoMenu"));

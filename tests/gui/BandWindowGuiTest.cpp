@@ -36,6 +36,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
+#include <map>
+
 namespace band_window_gui_test {
 
 namespace {
@@ -96,6 +99,24 @@ TBandForm *OpenBandWindow(TSongForm *song)
         return band && band->isVisible() && band->Editor()->width() > 100;
     });
     return shown ? band : nullptr;
+}
+
+// Picks the style of that row of the first folder.
+void ChooseStyle(TBandForm &band, int row)
+{
+    QListWidget *list = band.StyleList;
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
+}
+
+// Each sheet bar's four chord names.
+std::vector<std::array<std::string, 4>> SheetSlots(const TBandSong &sheet)
+{
+    std::vector<std::array<std::string, 4>> bars;
+    for (const auto &bar : sheet.Bars)
+        bars.push_back({bar->Slots[0].ChordName, bar->Slots[1].ChordName, bar->Slots[2].ChordName,
+                        bar->Slots[3].ChordName});
+    return bars;
 }
 
 } // namespace
@@ -222,6 +243,97 @@ TEST_F(TGuiTest, TheBandWindowsStyleMakerButtonOpensTheMakerOnTheChosenStyle)
     EXPECT_EQ(noteRows[1], noteRows[0] - 1);
     EXPECT_EQ(noteRows[2], noteRows[0]);
     EXPECT_EQ(TickerResolution().Resolution, songResolution);
+}
+
+// A four-four sheet with chords on beats 1 and 3, generated with a waltz
+// (taking its meter) and then with a four-four style again: the sheet keeps
+// its bars, the waltz plays each bar's chords on its beats 1 and 3, and the
+// four-four style gives the sheet and its chords back as they were.
+TEST_F(TGuiTest, AStyleOfAnotherMeterKeepsTheSheetsBars)
+{
+    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+    TSongForm *song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    Trigger(QStringLiteral("SequenzerMenu"));
+    ASSERT_TRUE(WaitFor([&] { return Arrangement(song) != nullptr; }));
+    TBandForm *band = OpenBandWindow(song);
+    ASSERT_NE(band, nullptr);
+    TTapeSong &s = *song->Song();
+    ASSERT_EQ(s.TaktArtList->First()->Meter(), MakeMeter(4, 4));
+    const int fourFour = StyleRowOfMeter(MakeMeter(4, 4));
+    const int waltz = StyleRowOfMeter(MakeMeter(3, 4));
+    ASSERT_GE(fourFour, 0);
+    ASSERT_GE(waltz, 0);
+    ChooseStyle(*band, fourFour);
+
+    TBandEditor &editor = *band->Editor();
+    ASSERT_TRUE(StartChordEdit(editor, 0));
+    const std::vector<const char *> typed = {"C", "Am", "Dm7", "G7", "Em", "A7", "D7", "G"};
+    for (const char *name : typed)
+        TypeChord(editor, name);
+    const TBandSong &sheet = *s.ChordSheet.Get<TBandSong>();
+    const auto before = SheetSlots(sheet);
+    ASSERT_EQ(before[1][2], "G7");
+
+    // The chords generated, by their ticks.
+    const int32_t quarter = s.ppQTickerRes;
+    auto generate = [&](int row) {
+        ChooseStyle(*band, row);
+        AnswerNextDialog(PressOk()); // take the style's meter
+        ClickButton(band->GenerierenButton);
+        std::map<int32_t, std::string> chords;
+        for (const auto &entry : *s.ChordList)
+            chords[entry->Tick] = entry->Text;
+        return chords;
+    };
+    for (const auto &[row, beats] : {std::pair{waltz, 3}, std::pair{fourFour, 4}, std::pair{waltz, 3}}) {
+        SCOPED_TRACE(std::to_string(beats) + " beats");
+        auto chords = generate(row);
+        EXPECT_EQ(s.TaktArtList->First()->Meter(), MakeMeter(uint8_t(beats), 4));
+        EXPECT_EQ(SheetSlots(sheet), before) << "the sheet keeps its bars";
+        for (std::size_t i = 0; i < typed.size(); ++i) {
+            const int32_t tick = int32_t(i / 2) * beats * quarter + int32_t(i % 2) * 2 * quarter;
+            EXPECT_EQ(chords[tick], typed[i]) << "beat " << (i % 2 ? 3 : 1) << " of bar " << i / 2 + 1;
+        }
+        // The sheet shows Am where it plays, above beat 3 of bar 1, and the
+        // chord edit opens on it there.
+        ASSERT_TRUE(StartChordEdit(editor, 2 * quarter));
+        EXPECT_EQ(editor.ChordEdit()->text(), QStringLiteral("Am"));
+        QTest::keyClick(editor.ChordEdit(), Qt::Key_Escape);
+    }
+}
+
+// In a new four-four band song, a name the band cannot read is told in a
+// message box, which takes the focus from the chord edit: once it is
+// confirmed the typing goes on at the next beat, and nothing typed lands
+// in bar 1.
+TEST_F(TGuiTest, TypingInTheBandSheetGoesOnWhereItWasAfterTheUnreadableChordMessage)
+{
+    AnswerNextDialog(ChooseBandSong(FourFourEntry));
+    Trigger(QStringLiteral("neuerSong"));
+    TSongForm *song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    TBandForm *band = ShownBandForm(song);
+    ASSERT_NE(band, nullptr);
+    TBandEditor &editor = *band->Editor();
+    ASSERT_TRUE(StartChordEdit(editor, 0));
+    const TBandSong *sheet = song->Song()->ChordSheet.Get<TBandSong>();
+    ASSERT_NE(sheet, nullptr);
+    for (const char *name : {"C", "", "F", ""})
+        TypeChord(editor, name);
+    QString told;
+    AnswerNextDialog(ReadDialog(&told, PressOk()));
+    TypeChord(editor, "Am(maj7)");
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_TRUE(told.contains(QStringLiteral("Am(maj7)"))) << told.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return editor.IsChordEditing(); })) << "the edit is open again";
+    const int32_t quarter = song->Song()->ppQTickerRes;
+    EXPECT_EQ(editor.EditTick(), (2 * 4 + 2) * quarter) << "on bar 3's third beat";
+    TypeChord(editor, "G7");
+    EXPECT_EQ(sheet->GetBar(1)->Slots[0].ChordName, "C") << "bar 1 untouched";
+    EXPECT_EQ(sheet->GetBar(3)->Slots[0].ChordName, "Am(maj7)");
+    EXPECT_EQ(sheet->GetBar(3)->Slots[2].ChordName, "G7");
+    EXPECT_EQ(editor.EditTick(), 3 * 4 * quarter) << "and on to bar 4";
 }
 
 } // namespace band_window_gui_test

@@ -444,7 +444,8 @@ void WriteTestFile(const QString& path, const std::vector<uint8_t>& bytes)
 
 // ---- the program
 
-// HOME and the XDG folders of a new user, restored afterwards.  CTest's
+// HOME, the XDG folders and the temporary folder of a new user, restored
+// afterwards.  CTest's
 // script gives each process fresh ones already; these make each test fresh
 // when several run in one process.
 class TGuiTest::TUserFolders {
@@ -452,13 +453,15 @@ public:
     TUserFolders()
     {
         static const char* const Names[] = {"HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                                            "XDG_STATE_HOME", "XDG_CACHE_HOME",  "XDG_RUNTIME_DIR"};
+                                            "XDG_STATE_HOME", "XDG_CACHE_HOME",  "XDG_RUNTIME_DIR",
+                                            "TMPDIR"};
         for (const char* name : Names)
             FSaved.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
         const QString home = FDir.path();
         const QString runtime = home + QStringLiteral("/runtime");
         for (const QString& sub : {QStringLiteral("/.config"), QStringLiteral("/.local/share"),
-                                   QStringLiteral("/.local/state"), QStringLiteral("/.cache")})
+                                   QStringLiteral("/.local/state"), QStringLiteral("/.cache"),
+                                   QStringLiteral("/tmp")})
             QDir().mkpath(home + sub);
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -468,6 +471,9 @@ public:
         qputenv("XDG_STATE_HOME", (home + QStringLiteral("/.local/state")).toLocal8Bit());
         qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/.cache")).toLocal8Bit());
         qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+        // The temporary folder too: the program keeps what a termination
+        // could not write into the home there.
+        qputenv("TMPDIR", (home + QStringLiteral("/tmp")).toLocal8Bit());
     }
     ~TUserFolders()
     {
@@ -538,6 +544,7 @@ void TGuiTest::StartProgram(const QString& argument)
     if (AnswerFirstStartWindow && !QFileInfo::exists(settingsFile))
         Watcher().QueueFirst(AnswerFirstStartWithNext());
     FRun = std::make_unique<TProgramRun>([this] {
+        SystemEngineProblem() = NoDeviceReason;
         auto backend = TLoopbackBackend::CreateDefault();
         FPorts = backend.get();
         return std::make_unique<TMidiEngine>(std::move(backend));

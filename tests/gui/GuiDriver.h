@@ -2,9 +2,9 @@
 // The GUI test driver: the whole program on a real X server, driven the way
 // a user drives it.  Every GUI test derives from TGuiTest.
 //
-// Each test starts as a new user's first start: HOME and the XDG folders are
-// fresh, the program objects and the main window come up through the same
-// steps as main() (TProgramRun, InstallProgramParts), MIDI runs on the
+// Each test starts as a new user's first start: HOME, the XDG folders and
+// TMPDIR are fresh, the program objects and the main window come up through
+// the same steps as main() (TProgramRun, InstallProgramParts), MIDI runs on the
 // loopback ports (Ports() shows what was sent), and the main window is shown
 // on the X server.  CTest runs every test in its own process under
 // `xvfb-run -a` with the xcb platform (RunOnXServer.sh); run them alone with
@@ -125,6 +125,9 @@ protected:
     // A start without a settings file shows the first-start window; the
     // rig answers it with Next unless a test answers it itself.
     bool AnswerFirstStartWindow = true;
+    // The next start's engine finds no device to play on, for this reason
+    // (as the system's engine says it); empty: the loopback ports play.
+    std::string NoDeviceReason;
 
     TMV& Window();
     TLoopbackBackend& Ports();

@@ -11,6 +11,7 @@
 
 #include "../common/SMFTrackChunk.h"
 #include "../common/StaffInk.h"
+#include "base/NotationCodes.h"
 #include "drawing/RecordingCanvas.h"
 #include "engraving/TLayoutReport.h"
 #include "engraving/TScoreBase.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -286,6 +288,65 @@ TEST_F(TImportedScoreGuiTest, ARockSongsBassAndDrumsStandClearOfEachOther)
     EXPECT_GE(lower.Top - upper.Bottom, space / 2)
         << "the bass reaches down to " << upper.Bottom << ", the drums up to " << lower.Top;
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ImportedRockSong")).isEmpty());
+}
+
+// A pop song's bass on a jazz guitar program, named "Bass" and playing G1 to
+// C3, and drums whose closed and open hi-hats are struck together at every
+// sixteenth.
+TBytes BassOnAGuitarProgramAndDoubledHats()
+{
+    TSmfTrackChunk conductor, bass, drums;
+    conductor.Meta(0, 0x58, {4, 2, 24, 8}).Meta(0, 0x59, {0, 0});
+    bass.Name("Bass").Program(0, 26);
+    drums.Name("Drums");
+    constexpr uint8_t Line[] = {31, 36, 38, 43, 45, 48, 43, 36};
+    constexpr uint8_t Kick = 36, ClosedHat = 42, OpenHat = 46;
+    constexpr uint32_t Bars = 4;
+    for (uint32_t i = 0; i < Bars * 8; ++i)
+        bass.Note(0, i * Eighth, Line[i % 8], Eighth);
+    for (uint32_t t = 0; t < Bars * Bar; t += Sixteenth) {
+        drums.Note(9, t, ClosedHat, Sixteenth).Note(9, t, OpenHat, Sixteenth);
+        if (t % Ppq == 0)
+            drums.Note(9, t, Kick, Sixteenth);
+    }
+    return SmfFormat1({conductor, bass, drums}, Ppq);
+}
+
+// The bass line reads in the bass clef though its program is a guitar's;
+// the two hi-hats struck together stand side by side, no head drawn on
+// another, on every page of the score.
+TEST_F(TImportedScoreGuiTest, ABassOnAGuitarProgramReadsInTheBassClefAndDoubledHatsStandSideBySide)
+{
+    TScorePageView *view = OpenAsScore(QStringLiteral("pop.mid"), BassOnAGuitarProgramAndDoubledHats());
+    ASSERT_NE(view, nullptr);
+    const TPrintTrackList &staves = *view->Core()->ScoreData()->PrintSection->PrintTrackList;
+    ASSERT_EQ(staves.Count(), 2);
+    EXPECT_EQ(staves.Items(0)->KeyType, ck_Bass);
+    EXPECT_EQ(staves.Items(1)->KeyType, KeyTypeNoteMap);
+
+    TLayoutReport report;
+    view->Core()->Engine().SetLayoutReport(&report);
+    TMeasuringCanvas pages(skPDF);
+    view->Core()->DrawPages(pages);
+    view->Core()->Engine().SetLayoutReport(nullptr);
+    int drumBars = 0;
+    for (const TLayoutReportBar &bar : report.Bars()) {
+        // The score's bars after the song's are empty.
+        if (bar.Staff != 1 || bar.Notes.empty())
+            continue;
+        ++drumBars;
+        // Each head by its tick, place and column: none twice.
+        std::set<std::string> places;
+        std::size_t heads = 0;
+        for (const std::string &note : bar.Notes) {
+            ++heads;
+            EXPECT_TRUE(places.insert(note.substr(0, note.find('/'))).second)
+                << "two heads drawn on one another: " << TLayoutReport::FormatLine(bar);
+        }
+        EXPECT_EQ(heads, 16u * 2 + 4) << TLayoutReport::FormatLine(bar);
+    }
+    EXPECT_EQ(drumBars, 4);
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ImportedPopSong")).isEmpty());
 }
 
 } // namespace imported_score_gui_test

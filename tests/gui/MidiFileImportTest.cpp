@@ -6,18 +6,23 @@
 
 #include "base/FileIO.h"
 #include "controls/QOR_WinCtrl.h"
+#include "controls/TQORMessageDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "shell/TSongForm.h"
 #include "sequencer/TTrackRoll.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
+#include "songfiles/SongFile.h"
 #include "songfiles/ui/TLoadSMFDlg.h"
 
+#include <QLabel>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTreeWidget>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,6 +147,31 @@ QStringList TrackNames(TSongForm* song)
     return names;
 }
 
+// One track of a note every sixteenth, note-on and note-off at ticks of
+// their own: 70,000 notes are 140,000 entries of the track's note list.
+TBytes DenseTrackFile(int notes)
+{
+    TBytes events;
+    events.reserve(std::size_t(notes) * 8 + 4);
+    for (int i = 0; i < notes; ++i) {
+        const auto key = uint8_t(48 + (i * 7) % 24);
+        Append(events, {{uint8_t(i == 0 ? 0 : 12), 0x90, key, 96}, {12, 0x80, key, 64}});
+    }
+    Append(events, {{0x00, 0xFF, 0x2F, 0x00}});
+    TBytes file = Chunk("MThd", {0, 0, 0, 1, 0, 96});
+    Append(file, {Chunk("MTrk", events)});
+    return file;
+}
+
+int NoteMessages(const TTapeSong& song, int trackNr)
+{
+    int count = 0;
+    for (const auto& part : *song.Track(trackNr)->PartList)
+        for (const TMidiCounter& e : *part->Notes)
+            count += e.Messages.Count();
+    return count;
+}
+
 } // namespace
 
 TEST_F(TGuiTest, MidiFileOfAnotherProgramKeepsItsTrackNamesAndLogsWhatWasSkipped)
@@ -228,6 +258,36 @@ TEST_F(TGuiTest, KaraokeMidiFileKeepsItsTitleFirstSyllableAndReStruckNotes)
     Trigger(QStringLiteral("ExportPDF"));
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(PdfTitle(pdf).toStdString(), "Twinkle, Twinkle, Little Star");
+}
+
+// A track longer than a part of a song file holds opens as several parts
+// of its track, is saved as a song and opens again whole.
+TEST_F(TGuiTest, MidiFileOfOneLongDenseTrackIsSavedAsASongAndOpensAgainWhole)
+{
+    const QString mid = UserFile(QStringLiteral("Dense.mid"));
+    WriteTestFile(mid, DenseTrackFile(70000));
+    QString notice;
+    const TDialogAnswer readNotice = [&notice](QWidget* dialog) {
+        if (auto* box = qobject_cast<TQORMessageDlg*>(dialog))
+            notice = box->Text1->text() + QLatin1Char('#') + box->Text2->text();
+        PressOk()(dialog);
+    };
+    OpenWithFileMenu(mid, {StartMidiImport(), readNotice});
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    EXPECT_TRUE(notice.contains(QStringLiteral("Spur 2"))) << notice.toStdString();
+    EXPECT_EQ(song->Song()->Track(2)->PartList->Count(), 3);
+    EXPECT_EQ(NoteMessages(*song->Song(), 2), 140000);
+
+    const QString saved = UserFile(QStringLiteral("Dense.tsn"));
+    AnswerNextDialog(ChooseFile(UserFile(QStringLiteral("Dense"))));
+    Trigger(QStringLiteral("SaveBttn"));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(saved).size() > 0; }));
+    EXPECT_FALSE(song->Song()->Modified);
+
+    std::unique_ptr<TTapeSong> reopened;
+    ASSERT_TRUE(LoadSongFile(saved.toStdString(), reopened, false));
+    EXPECT_EQ(NoteMessages(*reopened, 2), 140000);
 }
 
 } // namespace midi_file_import_test

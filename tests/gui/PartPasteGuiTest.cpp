@@ -162,13 +162,20 @@ TEST_F(TGuiTest, PartPaletteSplitsAtTheSongPositionAndAnswersItsOtherTools)
     for (QPushButton* b : {palette->PTool_SplitBttn, palette->PTool_GeneratorBttn, palette->PTool_HarmoniserBttn})
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
 
-    // The generator and the harmoniser say what the score editor says.
+    // The generator and the harmoniser say what the score editor says, in a
+    // box that belongs to the palette: a window manager stacks it over the
+    // palette, whose tool window would hide a box of the window below.
     const QString notAvailable = QString::fromStdString(GetLangText(12224, "?"));
     for (QPushButton* b : {palette->PTool_GeneratorBttn, palette->PTool_HarmoniserBttn}) {
         QString text;
-        AnswerNextDialog(ReadDialog(&text, PressOk()));
+        QWidget* owner = nullptr;
+        AnswerNextDialog(ReadDialog(&text, [&owner](QWidget* dialog) {
+            owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+            PressOk()(dialog);
+        }));
         ClickButton(b);
         EXPECT_TRUE(text.contains(notAvailable)) << text.toStdString();
+        EXPECT_EQ(owner, palette) << b->text().toStdString();
     }
     EXPECT_EQ(s.Track(source)->PartList->Count(), partsBefore);
 

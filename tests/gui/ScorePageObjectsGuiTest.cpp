@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 namespace score_page_objects_gui_test {
 
 namespace {
@@ -244,6 +246,52 @@ TEST_F(TGuiTest, APageObjectsHandleLetGoInPlaceStretchesNothing)
     EXPECT_LT(pulled.w, before.width());
     EXPECT_GT(pulled.h, before.height());
     EXPECT_EQ(song.Undo->UndoList.Count(), steps + 1);
+}
+
+// A box drawn on the page's head with the graphic palette is pressed with
+// the select tool and with the note tool: either click marks it alone
+// (with the page-object layer not chosen), and the note tool places
+// nothing there.
+TEST_F(TGuiTest, APageObjectIsPressedWithTheSelectAndTheNoteTool)
+{
+    TScorePageView *view = OpenInScoreView(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
+    auto *form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+    ASSERT_NE(form, nullptr);
+    for (int i = 0; i < 11 && view->ZoomStep() > 0; ++i)
+        Trigger(QStringLiteral("ZoomOutBttn"));
+    view->SetScroll(0, 0);
+    TTapeSong &song = *SongWindow()->Song();
+    const int drawings = DrawingCount(*view);
+    ClickButton(*form->Grid(pgGraphics), 2);
+    ASSERT_EQ(view->ScreenSubInsertMode(), sum_GlobalInsertSymbole);
+    const QRect paper = view->PageRect();
+    const QPoint from = paper.topLeft() + QPoint(paper.width() / 8, paper.height() / 40);
+    DragMouse(view, from, from + QPoint(paper.width() / 4, paper.height() / 30));
+    ASSERT_EQ(DrawingCount(*view), drawings + 1);
+    const QPoint on = from + QPoint(paper.width() / 8, paper.height() / 60);
+    const QPoint off = paper.topLeft() + QPoint(paper.width() / 2, paper.height() / 80);
+    const QPoint onUnits = view->PagePoint(on);
+    ASSERT_EQ(view->LocateStaffAt(onUnits.x(), onUnits.y(), false, false, 0, nullptr), 0) << "no staff there";
+    const TMarkedList &marks = view->MarkedObjects();
+    const int steps = song.Undo->UndoList.Count();
+    // A note value takes the note tool and leaves the page objects' layer;
+    // the select tool then keeps the layer of the notes.
+    constexpr int QuarterButton = 8;
+    const std::function<void()> tools[] = {[&] { ClickButton(*form->Grid(pgNotes), QuarterButton); },
+                                           [&] { ASSERT_TRUE(ChooseScoreSelectTool(view)); }};
+    for (const auto &choose : tools) {
+        choose();
+        const TScreenWorkMode mode = view->ScreenWorkMode();
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, off);
+        ASSERT_TRUE(marks.CollectMarkedPageObjects().empty()) << mode;
+        ASSERT_NE(view->EditLayer(), 2) << mode;
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, on);
+        EXPECT_EQ(marks.CollectMarkedPageObjects().size(), 1u) << mode;
+        EXPECT_EQ(view->ScreenWorkMode(), mode);
+        EXPECT_EQ(song.Undo->UndoList.Count(), steps) << mode;
+    }
 }
 
 } // namespace score_page_objects_gui_test

@@ -186,3 +186,20 @@ TEST_F(TScoreToolsShown, AnUndoWithABarSelectedKeepsTheSelectTool)
 }
 
 } // namespace score_tools_shown_gui_test
+
+namespace score_tools_shown_gui_test {
+
+// The left tool window's second view button names the continuous view,
+// which the View menu opens: clicked while the page view shows, it
+// switches nothing, and the page view's button stays the one lit.
+TEST_F(TScoreToolsShown, TheContinuousViewButtonLeavesThePageViewsButtonLit)
+{
+    TC2_MultiToolBttn &views = *Form->LeftTool()->ScoreEditorViewTool;
+    ASSERT_TRUE(WaitFor([&] { return views.isVisible(); }));
+    ASSERT_EQ(views.GetCheckedBttn(), 1);
+    ClickButton(views, 2);
+    EXPECT_EQ(views.GetCheckedBttn(), 1);
+    EXPECT_TRUE(View->isVisible()) << "the page view still shows";
+}
+
+} // namespace score_tools_shown_gui_test

@@ -1,3 +1,4 @@
+#include "scorelayout/ChordNameMarks.h"
 #include "scorelayout/ChordNames.h"
 
 #include "base/ProgramSettings.h"
@@ -150,7 +151,7 @@ TEST(ChordNames, RefusalsSayWhyANameIsNotRead)
         TChordRefusal why;
     } const cases[] = {
         {"C", TChordRefusal::None},         {"x", TChordRefusal::None},          {"", TChordRefusal::None},
-        {"Bb/D", TChordRefusal::None},      {"xyz", TChordRefusal::Root},        {"N.C.", TChordRefusal::Root},
+        {"Bb/D", TChordRefusal::None},      {"xyz", TChordRefusal::Root},        {"N.C.", TChordRefusal::None},
         {"?", TChordRefusal::Root},         {"C/", TChordRefusal::SlashBass},    {"C/X", TChordRefusal::SlashBass},
         {"Am/7", TChordRefusal::SlashBass}, {"Cmaj13#11", TChordRefusal::Quality}, {"C6/9", TChordRefusal::SlashBass},
         {"C13#11", TChordRefusal::Quality}, {"Cadd2", TChordRefusal::Quality}, {"Cm7b9", TChordRefusal::Quality},
@@ -158,6 +159,31 @@ TEST(ChordNames, RefusalsSayWhyANameIsNotRead)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ChordNameRefusal(c.text, true), c.why);
+    }
+}
+
+// A sheet's rest is "x", or "N.C." as lead sheets write it; nothing else.
+TEST(ChordNames, NoChordMarks)
+{
+    for (const char *text : {"x", "N.C.", "NC", "n.c.", "N. C.", "N.C"})
+        EXPECT_TRUE(IsNoChordMark(text)) << text;
+    for (const char *text : {"", "X", "C", "NCC", "N.C.7", "xyz", "Nc7"})
+        EXPECT_FALSE(IsNoChordMark(text)) << text;
+}
+
+// B natural takes the naming's letter, as root and as slash bass; B flat,
+// the other letters and texts that are no chord keep theirs.
+TEST(ChordNames, BNaturalIsNamedAsTheNamingChooses)
+{
+    struct TCase {
+        const char *text, *german, *english;
+    } const cases[] = {
+        {"B7", "H7", "B7"},   {"H7", "H7", "B7"},       {"Bb7", "Bb7", "Bb7"}, {"G/B", "G/H", "G/B"},
+        {"Hm7/B", "Hm7/H", "Bm7/B"}, {"C/Bb", "C/Bb", "C/Bb"}, {"Bass", "Bass", "Bass"}, {"x", "x", "x"},
+    };
+    for (const TCase &c : cases) {
+        EXPECT_EQ(NameBNatural(c.text, true), c.german) << c.text;
+        EXPECT_EQ(NameBNatural(c.text, false), c.english) << c.text;
     }
 }
 

@@ -2,6 +2,9 @@
 #include "sequencer/EventRowTexts.h"
 
 #include "../common/SongBuilder.h"
+#include "base/ProgramSettings.h"
+#include "base/SettingIds.h"
+#include "base/TConfigFile.h"
 #include "sequencer/TEventRowModel.h"
 #include "song/TMetaStrCounterColl.h"
 #include "song/TMidiCounterColl.h"
@@ -11,6 +14,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +115,26 @@ TEST(EventRowTexts, NotesShowVelocitiesAndLength)
     EXPECT_EQ(open.Type, "Single");
     EXPECT_EQ(open.Brush, 0x0000FFu);
     EXPECT_EQ(open.Font, 0xFFFFFFu);
+}
+
+// A chord's name in the naming the options choose at the time the row is
+// made: B natural as "H" with German names, as "B" without.
+TEST(EventRowTexts, ChordNamesFollowTheChosenNaming)
+{
+    auto saved = std::exchange(ProgramSettings, std::make_unique<TConfigFile>("unused", ProgramSettingsVersion));
+    ProgramSettings->ResetToHeader();
+    TTextSong s;
+    s.B.ChordSymbol(0, "B7").ChordSymbol(96, "G/H").ChordSymbol(192, "Bb");
+    const TBuiltRows b = s.Rows();
+    const TEventTexts t = Words();
+    ASSERT_EQ(b.Rows.size(), 3u);
+    for (const auto &[german, names] : {std::pair{true, std::vector<std::string>{"H7", "G/H", "Bb"}},
+                                        std::pair{false, std::vector<std::string>{"B7", "G/B", "Bb"}}}) {
+        ProgramSettings->SetBoolean(Setting::ChordGermanNames.Id, german);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(MakeRowTexts(b.Rows[i], s.B.Song(), t).Value1, names[i]) << german;
+    }
+    ProgramSettings = std::move(saved);
 }
 
 // Channel messages: the value texts and the colours per status.

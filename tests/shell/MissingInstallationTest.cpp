@@ -88,10 +88,16 @@ TEST(MissingInstallation, NoLanguageFilesAreSaidNamingTheirFolder)
     const std::string saved = ProgramDataFolder;
     ProgramDataFolder = empty.path().toStdString() + "/";
     const std::string notice = LoadLanguageTexts();
+    // The notice's box has one button, and it says what it does.
+    TQORMessageDlg box;
+    box.SetMessage(QStringLiteral("Melvado"), Q(notice), 0);
+    const QString button = box.OKBtn->text();
     ProgramDataFolder = saved;
     LoadLanguageTexts();
     EXPECT_NE(notice.find(empty.path().toStdString()), std::string::npos) << notice;
     EXPECT_NE(notice.find("language files are missing"), std::string::npos) << notice;
+    EXPECT_EQ(QString(button).remove(QLatin1Char('&')), QStringLiteral("OK"));
+    EXPECT_TRUE(box.NoBtn->isHidden() && box.CancelBtn->isHidden());
     EXPECT_EQ(LoadLanguageTexts(), "");
 }
 

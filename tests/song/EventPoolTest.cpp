@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <unistd.h>
 #include <vector>
 
 namespace event_pool_test {
@@ -135,6 +138,39 @@ TEST(EventPool, GenerationsStillTellAFreedNodeAfterAReservation)
     Give(nodes);
     EXPECT_FALSE(ref.Alive());
     Give(more);
+}
+
+// Resident bytes of the process.
+std::size_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t total = 0, resident = 0;
+    statm >> total >> resident;
+    return resident * std::size_t(::sysconf(_SC_PAGESIZE));
+}
+
+TEST(EventPool, ChunksWhoseSlotsAreAllFreeGoBackToTheSystemAndServeAgain)
+{
+    MV_SKIP_WITHOUT_MAPPING();
+    using T = TProbe<5>;
+    const std::size_t chunk = TEventPool<T>::ChunkSlots();
+    std::vector<T *> nodes = Take<T>(4 * chunk);
+    TEventRef<T> ref(nodes[chunk + 7]);
+    const std::size_t filled = ResidentBytes();
+    Give(nodes);
+    EXPECT_FALSE(ref.Alive());
+    EXPECT_GE(TEventPool<T>::DiscardFreeChunks(), 3u);
+    const std::size_t discarded = filled - std::min(filled, ResidentBytes());
+    EXPECT_GT(discarded, 3 * HugePageBytes / 2) << "the slots' pages went back";
+    // A freed node still reads as freed: its generation stayed.
+    EXPECT_FALSE(ref.Alive());
+    // The slots serve the next song without new chunks.
+    const std::size_t mapped = TEventPool<T>::MappedChunks();
+    std::vector<T *> again = Take<T>(4 * chunk - Slack);
+    EXPECT_EQ(TEventPool<T>::MappedChunks(), mapped);
+    for (const T *node : again)
+        ASSERT_EQ(node->A, 5u);
+    Give(again);
 }
 
 } // namespace event_pool_test

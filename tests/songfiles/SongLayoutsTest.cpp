@@ -129,9 +129,10 @@ TEST(SongLayouts, StaffDistancesFollowTheKeysOfTheParts)
 // below or above the treble staff gets the treble or the bass clef, the one
 // of the fewest ledger lines, a tie going to its instrument's clef; a
 // melody that only dips below the staff keeps the treble clef.  Guitars (by
-// program or by name) are written in treble with the octave below whatever
-// their range, the viola in alto unless the treble clef needs fewer ledger
-// lines; no other part is given these two clefs.
+// program or by name) are written in treble with the octave below where
+// their notes fit it (a bass line on a guitar program does not), the viola
+// in alto unless the treble clef needs fewer ledger lines; no other part is
+// given these two clefs.
 TEST(SongLayouts, ClefOfTheFewestLedgerLines)
 {
     struct TCase {
@@ -148,6 +149,9 @@ TEST(SongLayouts, ClefOfTheFewestLedgerLines)
         {"guitar: a tie with the bass clef", 25, "Guitar", {47, 50, 52, 55, 57, 59, 60, 52}, 3},
         {"jazz guitar", 26, "Jazz", {47, 52, 57, 62, 66, 71, 64, 55}, 3},
         {"jazz guitar named for the bass part it plays", 26, "Bass-Accomp", {48, 52, 55, 59, 64, 60, 55, 52}, 3},
+        {"bass line G1-C3 on a jazz guitar program", 26, "Bass", {31, 36, 38, 43, 45, 48, 43, 36}, 2},
+        {"bass line on a guitar program, named for the guitar", 25, "Guitar", {33, 36, 40, 43, 45, 40}, 2},
+        {"guitar riff on its low strings", 29, "Overdrive", {40, 40, 43, 45, 47, 52, 55, 57}, 3},
         {"guitar reaching key 66 from the low E", 24, "Nylon", {40, 45, 52, 59, 64, 66}, 3},
         {"guitar on a piano program, by its name", 0, "E-Gitarre", {40, 45, 52, 59, 64, 66}, 3},
         {"bass guitar", 33, "Bass Guitar", {28, 33, 40, 45, 52, 43}, 2},

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <tuple>
 
@@ -305,6 +306,59 @@ TEST(SMFReader, TimeSignaturesMapToTheMeterList)
     // An exponent the list cannot hold is ignored.
     TRead bad(Format0(96, Meta(0, 0x58, {3, 5, 24, 8})));
     EXPECT_EQ(bad.Song->TaktArtList->First()->Meter(), DefaultMeter);
+}
+
+TEST(SMFReader, ValuesTheSongCannotTakeAreNamedInTheLogWithWhatTookTheirPlace)
+{
+    TBytes longCseg;
+    {
+        TBytes cseg;
+        AddChunk(cseg, "Sdec", Text("Main A"));
+        TBytes casmBody;
+        AddChunk(casmBody, "CSEG", cseg, int64_t(cseg.size()) + 100);
+        longCseg = Format0(96, NoteEvents(0, 0, 60));
+        AddChunk(longCseg, "CASM", casmBody);
+    }
+    TBytes oneOfManyTracks = Header(1, 65535, 96);
+    AddTrack(oneOfManyTracks, Cat({NoteEvents(0, 0, 60), EndOfTrack()}));
+    const auto withMeta = [](uint8_t type, const TBytes &body) {
+        return Format0(96, Cat({Meta(0, type, body), NoteEvents(0, 0, 60)}));
+    };
+    struct {
+        const char *Name;
+        TBytes File;
+        std::string Said; // empty: nothing to say
+    } cases[] = {
+        {"a tempo of 0", withMeta(0x51, {0, 0, 0}),
+         "a tempo of 0 microseconds per quarter note was left out; the tempo before it holds on"},
+        {"a tempo past the largest", withMeta(0x51, {0, 0, 1}),
+         "a tempo of 1 microseconds per quarter note was replaced by 65535 beats per minute"},
+        {"meter 0/0", withMeta(0x58, {0, 0, 24, 8}), "the time signature 0/1 cannot be stored and was left out"},
+        {"meter 0/2^255", withMeta(0x58, {0, 255, 24, 8}),
+         "the time signature 0/2^255 cannot be stored and was left out"},
+        {"meter 255/2^31", withMeta(0x58, {255, 31, 24, 8}),
+         "the time signature 255/2^31 cannot be stored and was left out"},
+        {"meter 0/4", withMeta(0x58, {0, 2, 24, 8}), "the time signature 0/4 was replaced by 4/4"},
+        {"65,535 tracks announced, one present", oneOfManyTracks,
+         "the header announces 65535 track chunks; the file holds 1"},
+        {"a CSEG longer than its CASM", longCseg,
+         "a \"CSEG\" sub-chunk of 114 bytes runs past the end of its \"CASM\" chunk; it was read up to that end"},
+        {"sane values", Format0(96, Cat({Meta(0, 0x51, {0x07, 0xA1, 0x20}), Meta(0, 0x58, {6, 3, 24, 8}),
+                                         NoteEvents(0, 0, 60)})),
+         ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRead r(c.File);
+        const std::vector<std::string> said = r.Reader->Replacements();
+        EXPECT_EQ(said, c.Said.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Said});
+        if (!c.Said.empty()) {
+            EXPECT_NE(std::find(r.Log.begin(), r.Log.end(), c.Said), r.Log.end());
+        }
+    }
+    // A value given again is named once.
+    TRead twice(Format0(96, Cat({Meta(0, 0x51, {0, 0, 0}), Meta(96, 0x51, {0, 0, 0}), NoteEvents(0, 0, 60)})));
+    EXPECT_EQ(twice.Reader->Replacements().size(), 1u);
 }
 
 TEST(SMFReader, LaterMeterStartsAtItsBar)
@@ -1041,6 +1095,52 @@ TEST(SMFReader, OneTickNoteFollowedByItsKeyKeepsBothNotes)
     }
 }
 
+// Each note as long as a synthesizer sounds it, where one key sounds one
+// note at a time: a note-off ends the sounding note, a note-on on a
+// sounding key strikes it again.  A strike that a note-off at its own tick
+// ends is not heard: the strike after it at that tick is the note.
+TEST(SMFReader, NotesLastAsLongAsTheySound)
+{
+    struct {
+        const char *Name;
+        TBytes Events;
+        std::vector<TMsgAt> Notes;
+    } cases[] = {
+        {"struck, released and struck again at one tick, released 0.3 beats later",
+         {0x00, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x00, 0x90, 60, 70, 0x1D, 0x80, 60, 0},
+         {{0, 0x90, 60, 70}, {29, 0x80, 60, 0}}},
+        {"the same in running status, the releases note-ons of velocity 0",
+         {0x00, 0x90, 60, 100, 0x00, 60, 0, 0x00, 60, 70, 0x1D, 60, 0},
+         {{0, 0x90, 60, 70}, {29, 0x80, 60, 0}}},
+        {"the same beside another key's note",
+         {0x00, 0x90, 64, 90, 0x00, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x00, 0x90, 60, 70, 0x1D, 0x80, 60, 0,
+          0x00, 0x80, 64, 0},
+         {{0, 0x90, 60, 70}, {0, 0x90, 64, 90}, {29, 0x80, 60, 0}, {29, 0x80, 64, 0}}},
+        {"the same after a note of the key that ends at that tick",
+         {0x00, 0x90, 60, 90, 0x60, 0x80, 60, 0, 0x00, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x00, 0x90, 60, 70,
+          0x1D, 0x80, 60, 0},
+         {{0, 0x90, 60, 90}, {95, 0x80, 60, 0}, {96, 0x90, 60, 70}, {125, 0x80, 60, 0}}},
+        {"two strikes at one tick: the second sounds",
+         {0x00, 0x90, 60, 100, 0x00, 0x90, 60, 70, 0x1D, 0x80, 60, 0, 0x10, 0x80, 60, 0},
+         {{0, 0x90, 60, 70}, {29, 0x80, 60, 0}}},
+        {"begun and ended at one tick, a lone note-off 6 beats later: a tick long",
+         {0x00, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x83, 0x40, 0x80, 60, 0},
+         {{0, 0x90, 60, 100}, {1, 0x80, 60, 0}}},
+        {"a sounding key struck and released at one tick, a lone note-off 6 beats later",
+         {0x00, 0x90, 60, 90, 0x60, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x84, 0x40, 0x80, 60, 0},
+         {{0, 0x90, 60, 90}, {95, 0x80, 60, 0}, {96, 0x90, 60, 100}, {97, 0x80, 60, 0}}},
+        {"begun and ended at one tick, released and struck later",
+         {0x00, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x30, 0x80, 60, 0, 0x30, 0x90, 60, 80, 0x30, 0x80, 60, 0},
+         {{0, 0x90, 60, 100}, {1, 0x80, 60, 0}, {96, 0x90, 60, 80}, {144, 0x80, 60, 0}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRead r(Format0(96, c.Events));
+        const TPart &p = r.Part(2);
+        EXPECT_EQ(Messages(*p.Notes, p.PartStart), c.Notes);
+    }
+}
+
 // A drum machine's one-tick notes: each stays a note, also where the tick
 // ratio of a fine division puts its note-on and note-off on one tick.
 TEST(SMFReader, OneTickDrumNotesStayNotes)
@@ -1331,6 +1431,34 @@ TEST(SMFReaderCancel, AsksAfterEachChunkAndStyleEntryAndStopsWhenTold)
         EXPECT_THROW(read(stopAt, asked), TSMFReadCancelled) << stopAt;
         EXPECT_EQ(asked, stopAt);
     }
+}
+
+// A large file takes a while to come from a slow disk: Cancel is heard
+// during that read, before any event is read.
+TEST(SMFReaderCancel, ALargeFileIsAskedAboutWhileItIsStillBeingRead)
+{
+    constexpr std::size_t Notes = 2500000; // 8 bytes each: 20 MB
+    TBytes events;
+    events.reserve(Notes * 8);
+    for (std::size_t i = 0; i < Notes; ++i)
+        events.insert(events.end(), {0x00, 0x90, 60, 100, 0x00, 0x80, 60, 0});
+    const std::string path = ::testing::TempDir() + "large_cancelled.mid";
+    WriteFileAtomically(path, Format0(96, events));
+    events = TBytes();
+
+    TResolutionGuard guard;
+    TTestDefaults defaults;
+    TTapeSong song("import");
+    int asked = 0;
+    bool progressed = false;
+    TSMFReadHooks hooks;
+    hooks.Progress = [&](int) { progressed = true; };
+    hooks.Cancelled = [&] { return ++asked == 3; };
+    TSMFReader reader(song, {}, hooks, nullptr, defaults.Get());
+    EXPECT_THROW(reader.LoadFile(path), TSMFReadCancelled);
+    std::remove(path.c_str());
+    EXPECT_EQ(asked, 3);
+    EXPECT_FALSE(progressed) << "the read stopped before the first event";
 }
 
 // A key change that a track writes after its last note speaks of no music:

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace t_tape_song_list_test {
 
 namespace {
@@ -49,6 +52,72 @@ TEST(TapeSongList, TemporaryNamesNeverClashWithOpenSongsOrLeftFiles)
     EXPECT_EQ(b->TempFileName, folder / "Temp02.tsn");
     list.TempCounter = 0;
     EXPECT_EQ(list.NextTempFileName(), folder / "Temp03.tsn");
+}
+
+// Two programs of one user (on two displays) share the auto-save folder:
+// neither writes over, deletes or takes the other's copies.
+TEST(TapeSongList, AnotherRunningProgramsCopiesAreNeverWrittenDeletedOrTaken)
+{
+    TTempFolder folder;
+    auto first = std::make_unique<TTapeSongList>();
+    TTapeSongList second;
+    first->SetAutoSaveFolder(folder.Folder());
+    second.SetAutoSaveFolder(folder.Folder());
+    TTapeSong *mine = first->AddSong(RichTestSong("/s/mine.tsn"));
+    // Named before the first program wrote anything: the name is its own.
+    TTapeSong *other = second.AddSong(RichTestSong("/s/other.tsn"));
+    EXPECT_EQ(mine->TempFileName, folder / "Temp00.tsn");
+    EXPECT_EQ(other->TempFileName, folder / "Temp01.tsn");
+    mine->Modified = true;
+    mine->MasterTempo = 91;
+    first->AutosaveModified();
+    const TBytes copy = ReadWholeFile(mine->TempFileName);
+
+    // A song named while the folder could not be locked yet carries the
+    // same name: its copy goes elsewhere, and closing it leaves the other.
+    TTapeSong *clash = second.AddSong(RichTestSong("/s/clash.tsn"));
+    clash->TempFileName = mine->TempFileName;
+    clash->Modified = true;
+    second.AutosaveModified();
+    EXPECT_NE(clash->TempFileName, mine->TempFileName);
+    EXPECT_TRUE(FileExists(clash->TempFileName));
+    EXPECT_EQ(ReadWholeFile(mine->TempFileName), copy);
+    clash->TempFileName = mine->TempFileName;
+    second.CloseSong(clash);
+    EXPECT_EQ(ReadWholeFile(mine->TempFileName), copy);
+    // The recovery of a start finds the copy and may not take it.
+    EXPECT_FALSE(second.ClaimTempFile(mine->TempFileName));
+
+    // Once the first program has ended with the copy left (a termination),
+    // the copy is nobody's.
+    const std::string left = mine->TempFileName;
+    first.reset();
+    EXPECT_TRUE(second.ClaimTempFile(left));
+    EXPECT_EQ(ReadWholeFile(left), copy);
+}
+
+// A program that crashed leaves its lock file behind; the lock itself went
+// with the program, so a later start takes the copy over.
+TEST(TapeSongList, ACrashedProgramsCopyIsFreeForTheRecovery)
+{
+    TTempFolder folder;
+    const std::string copy = folder / "Temp04.tsn";
+    WriteFileAtomically(copy, TBytes{1, 2, 3});
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto *claims = new TAutoSaveClaims; // never freed: the crash
+        ::_exit(claims->Claim(copy) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(FileExists(ClaimFileOf(copy)));
+    TTapeSongList list;
+    list.SetAutoSaveFolder(folder.Folder());
+    EXPECT_TRUE(list.ClaimTempFile(copy));
+    list.ReleaseTempFile(copy);
+    EXPECT_FALSE(FileExists(ClaimFileOf(copy)));
 }
 
 TEST(TapeSongList, NewSongNameIsUniqueWhateverTheOrder)

@@ -174,11 +174,11 @@ TEST(BandChordEditTest, TypedChordsAreWrittenBackByTheFormatter)
 }
 
 // A name the band cannot read is told by name, with its reason on a second
-// line, in both languages; one it reads, or "x", is not told.
+// line, in both languages; one it reads, or "x" and "N.C.", is not told.
 TEST(BandChordEditTest, AnUnreadableNameIsToldWithItsReason)
 {
     constexpr int Root = 16241, SlashBass = 16242, Quality = 16243;
-    const std::pair<const char *, int> cases[] = {{"xyz", Root}, {"N.C.", Root}, {"C/X", SlashBass},
+    const std::pair<const char *, int> cases[] = {{"xyz", Root}, {"Q7", Root}, {"C/X", SlashBass},
                                                   {"C/", SlashBass}, {"Cmaj13#11", Quality}};
     for (const char *file : {"s_mv_d.cfd", "s_mv_gb.cfd"}) {
         SCOPED_TRACE(file);
@@ -197,7 +197,7 @@ TEST(BandChordEditTest, AnUnreadableNameIsToldWithItsReason)
             EXPECT_EQ(message.substr(line + 1), GetLangTextOrMarker(reason));
             EXPECT_EQ(message.find(MissingTextMarker), std::string::npos) << message;
         }
-        for (const char *text : {"C7", "x", "G/H", ""})
+        for (const char *text : {"C7", "x", "N.C.", "NC", "G/H", ""})
             EXPECT_EQ(UnreadableChordMessage(text, true), "") << text;
     }
     LanguageTexts.reset();

@@ -458,6 +458,9 @@ TEST(ChordNoteMappingTest, PatternKeysFollowTheChord)
         {"Cm", 0, 64, 63}, {"Dsus4", 0, 64, 67}, {"C", 1, 71, 71},  {"C", 6, 71, 70},
         {"C7", 6, 71, 70}, {"Cmaj7", 6, 71, 71}, {"C6", 0, 71, 69}, {"C9", 0, 62, 62},
         {"Am", 0, 67, 76}, {"C#5", 0, 67, 68},   {"C", 1, 62, 62},  {"C", 2, 62, 61},
+        // A ninth or thirteenth without its seventh: the minor seventh the
+        // piano voices, in any function.
+        {"C9", 1, 71, 70}, {"C13", 5, 71, 70},   {"Bb13", 1, 71, 80}, {"Cm11", 1, 71, 70},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.chord);
@@ -482,8 +485,8 @@ TEST(ChordNoteMappingTest, DefaultTensionsByFunction)
 }
 
 // A seventh written unmapped is the minor seventh over a plain triad in any
-// function, and yields to the seventh or sixth a chord names; other
-// unmapped keys stay as written.
+// function, and yields to the seventh or sixth a chord names or stands
+// over (a ninth's); other unmapped keys stay as written.
 TEST(ChordNoteMappingTest, APinnedSeventhYieldsOnlyToTheChordsOwn)
 {
     struct TCase {
@@ -494,6 +497,7 @@ TEST(ChordNoteMappingTest, APinnedSeventhYieldsOnlyToTheChordsOwn)
     const TCase cases[] = {
         {"C", 46, 46},  {"F", 46, 51},     {"Cm", 46, 46}, {"C7", 46, 46},
         {"C6", 46, 45}, {"Cmaj7", 46, 47}, {"C", 37, 37},  {"Cmaj7", 37, 37},
+        {"C9", 47, 46}, {"C13", 47, 46},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.chord);
@@ -794,7 +798,7 @@ TEST(BandGeneratorRulesTest, ASlashChordInMidBarPlaysItsBass)
 
 // A name the chord names do not read is no rest: the band plays on the
 // chord before it, as a musician reads past a symbol he does not know;
-// "x" alone silences it up to the next chord.
+// "x" and the lead sheet's "N.C." silence it up to the next chord.
 TEST(BandGeneratorRulesTest, AnUnreadableNameKeepsTheChordBeforeIt)
 {
     TSongBuilder builder;
@@ -802,8 +806,12 @@ TEST(BandGeneratorRulesTest, AnUnreadableNameKeepsTheChordBeforeIt)
     SlotSheet(song, {{"G7", "", "", ""},
                      {"Cmaj13#11", "", "", ""},
                      {"xyz", "", "C/X", ""},
-                     {"C6/9", "", "N.C.", ""},
+                     {"C6/9", "", "Q7", ""},
                      {"x", "", "", ""},
+                     {"C", "", "", ""},
+                     {"N.C.", "", "", ""},
+                     {"C", "", "", ""},
+                     {"n. c.", "", "", ""},
                      {"C", "", "", ""}});
     auto style = OnePatternStyle(1, {{0, 90, 36}, {192, 90, 43}});
     ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
@@ -813,8 +821,10 @@ TEST(BandGeneratorRulesTest, AnUnreadableNameKeepsTheChordBeforeIt)
     const std::set<int> g7{7, 2};
     for (int32_t bar = 0; bar <= 3; ++bar)
         EXPECT_EQ(classesOfBar[bar], g7) << "bar " << bar + 1;
-    EXPECT_TRUE(classesOfBar[4].empty()) << "x is a rest";
-    EXPECT_EQ(classesOfBar[5], (std::set<int>{0, 7}));
+    for (int32_t bar : {4, 6, 8}) {
+        EXPECT_TRUE(classesOfBar[bar].empty()) << "bar " << bar + 1 << " is a rest";
+        EXPECT_EQ(classesOfBar[bar + 1], (std::set<int>{0, 7})) << "bar " << bar + 2;
+    }
 }
 
 // The accompaniment ends with the sheet: its last bar plays too, in every
@@ -957,8 +967,9 @@ TEST(BandGeneratorRulesTest, ASlashChordsBassIsPlayedOnEveryBeat)
 }
 
 // The chords of a six-eight sheet stand on its dotted beats, those of a
-// two-four sheet on its two quarters; a slot past the bar's end is left out
-// rather than sounding on the next bar's downbeat.
+// two-four sheet on its two quarters; a chord of a slot past the bar's end
+// moves onto the bar's last beat rather than sounding on the next bar's
+// downbeat.
 TEST(BandGeneratorRulesTest, SheetChordsStandOnTheBeatsOfTheMeter)
 {
     struct TCase {
@@ -969,7 +980,8 @@ TEST(BandGeneratorRulesTest, SheetChordsStandOnTheBeatsOfTheMeter)
     const TCase cases[] = {
         {24, 6, 8, {"C", "G", "", ""}, {"0:C", "144:G"}},
         {2, 2, 4, {"C", "G", "", ""}, {"0:C", "96:G"}},
-        {2, 2, 4, {"C", "", "G", ""}, {"0:C"}},
+        {2, 2, 4, {"C", "", "G", ""}, {"0:C", "96:G"}},
+        {2, 2, 4, {"C", "D", "G", ""}, {"0:C", "96:D"}},
         {3, 3, 4, {"C", "", "G", ""}, {"0:C", "192:G"}},
     };
     for (const TCase &c : cases) {

@@ -122,21 +122,18 @@ TEST(BandSheetEdgesTest, TheLastBarOfASheetSoundsInEveryInstrument)
 }
 
 // Every name of a three-four sheet, those the chord names cannot read among
-// them, stands on the four-four sheet the style's meter makes of it, in
-// the same order, and the generator then hands each to the band.
-TEST(BandSheetEdgesTest, EveryNameSurvivesARebarring)
+// them, stands on the sheet in a style's four-four, in the same order, and
+// the generator then hands each to the band.
+TEST(BandSheetEdgesTest, EveryNameSurvivesAChangeOfMeter)
 {
     const std::vector<std::string> names = {"C", "Cmaj13#11", "C6/9", "G7", "xyz", "N.C.", "Am7", "C/X", "F"};
     TSongBuilder builder(96, 48);
     builder.Meter(1, 3, 4);
     TTapeSong &song = builder.Song();
     NameSheet(song, 36, names);
-    const auto oldMeters = CopyOfMeters(*song.TaktArtList);
     DoTimeSignatureSetWholeSong(song, MakeMeter(4, 4));
-    int moved = -1, dropped = -1;
-    ASSERT_NE(DoRebarChordSheet(song, *oldMeters, moved, dropped), nullptr);
     SyncChordSheetMeter(song);
-    EXPECT_EQ(dropped, 0);
+    EXPECT_EQ(ChordsWithoutBeat(song), 0);
     std::vector<std::string> typed;
     for (int n = 0; n < 36; ++n)
         typed.push_back(names[std::size_t(n) % names.size()]);
@@ -169,7 +166,7 @@ TEST(BandSheetEdgesTest, BadInputKeepsTheBandPlayingAndTheBandSongWhole)
         int unreadable;                 // names told as not read
     };
     const TCase cases[] = {
-        {"500 bars, every other name unknown", 500, {"C", "xyz", "G7", "Cmaj13#11", "Am", "C6/9", "F", "N.C."}, 0, 1,
+        {"500 bars, every other name unknown", 500, {"C", "xyz", "G7", "Cmaj13#11", "Am", "C6/9", "F", "Q7"}, 0, 1,
          250},
         // The grammar reads a root with text after it; the slot keeps what
         // its file field holds.

@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -798,6 +800,133 @@ TEST(ShippedBandStylesTest, ListenFilesSoundLikeTheirStyles)
             if (!IsDrums(*instrument)) {
                 EXPECT_EQ(track.Instrument->InstrName, instrument->InstrDef.InstrName);
             }
+        }
+    }
+    SetDeviceLibrary(std::move(saved));
+    TickerResolution().SetResolution(savedResolution);
+}
+
+namespace {
+
+using TSheetBars = std::vector<std::array<const char *, 4>>;
+
+// The style's band over a sheet of the style's meter, a bar a row; section
+// A from bar 1, Fine on the last.
+std::unique_ptr<TTapeSong> BandOverSheet(const TStyleObject &style, const TSheetBars &bars)
+{
+    auto song = std::make_unique<TTapeSong>(style.Name);
+    song->ppQTickerRes = TickerResolution().Resolution;
+    song->TaktArtList->SetMeterAt(0, MakeMeter(style.Numerator, style.Denominator));
+    auto sheet = std::make_unique<TBandSong>(0);
+    while (sheet->Bars.Count() > int(bars.size()))
+        sheet->Bars.DeleteAndFree(sheet->Bars.Count() - 1);
+    for (std::size_t n = 0; n < bars.size(); ++n) {
+        TBandBar &bar = *sheet->Bars[int(n)];
+        bar.EndMarks = n + 1 == bars.size() ? EndMarkFine : 0;
+        for (std::size_t j = 0; j < 4; ++j)
+            bar.Slots[j].ChordName = bars[n][j];
+    }
+    song->ChordSheet = TOwnedObject::Own(std::move(sheet));
+    EXPECT_EQ(BandGenerateArrangement(*song, style, bfA, [](uint32_t) { return 0u; }).Error, 0);
+    return song;
+}
+
+bool Tonal(const TStyleInstr &instrument) { return instrument.Active && !IsDrums(instrument); }
+
+} // namespace
+
+// "x" and the lead sheet's "N.C." stop the band up to the next chord, and
+// that chord starts anew: on its root, in mid-bar too, also when the chord
+// before the rest had the same root.
+TEST(ShippedBandStylesTest, AfterARestTheBandStartsTheNextChordOnItsRoot)
+{
+    const uint16_t savedResolution = TickerResolution().Resolution;
+    std::unique_ptr<TInstrLib> saved = SetDeviceLibrary(GeneralMidiLibrary());
+    for (const char *rest : {"x", "N.C.", "NC"}) {
+        for (const TLoadedStyle &shipped : Shipped()) {
+            SCOPED_TRACE(std::string(rest) + " in " + shipped.Path);
+            const TStyleObject &style = *shipped.Style;
+            const auto song = BandOverSheet(style, {{"C", "", "", ""},
+                                                    {"G7", "", rest, ""},
+                                                    {"", "", "C", ""},
+                                                    {"F", "", "", ""},
+                                                    {"C", "", "", ""}});
+            int32_t restTick = -1, chordTick = -1;
+            for (const auto &chord : *song->ChordList) {
+                if (chord->Text == rest)
+                    restTick = chord->Tick;
+                else if (restTick >= 0 && chordTick < 0)
+                    chordTick = chord->Tick;
+            }
+            ASSERT_GE(restTick, 0);
+            ASSERT_GT(chordTick, restTick);
+            const int32_t quarter = song->ppQTickerRes;
+            for (int i = 0; i < style.Instruments.Count(); ++i) {
+                const TStyleInstr &instrument = *style.Instruments[i];
+                if (!Tonal(instrument))
+                    continue;
+                const TSongNote *first = nullptr;
+                for (const TSongNote &n : TrackNotes(*song->Track(i + 2))) {
+                    EXPECT_FALSE(n.Start >= restTick && n.Start < chordTick - quarter / 2)
+                        << instrument.Name << " plays " << n.Key << " at " << n.Start << " in the rest";
+                    if (!first && n.Start >= chordTick && n.Start < chordTick + quarter / 2)
+                        first = &n;
+                }
+                if (first && instrument.GeneratorType == gtBass) {
+                    EXPECT_EQ(first->Key % 12, 0) << instrument.Name << " starts C on " << first->Key;
+                }
+            }
+        }
+    }
+    SetDeviceLibrary(std::move(saved));
+    TickerResolution().SetResolution(savedResolution);
+}
+
+// A ninth or thirteenth written without its seventh stands over the minor
+// seventh, as the piano voices it: no instrument of any style plays the
+// major seventh over C9, C13 or Bb13.
+TEST(ShippedBandStylesTest, EveryInstrumentPlaysTheSeventhThePianoPlays)
+{
+    const uint16_t savedResolution = TickerResolution().Resolution;
+    std::unique_ptr<TInstrLib> saved = SetDeviceLibrary(GeneralMidiLibrary());
+    const std::map<std::string, int> roots = {{"C9", 0}, {"C13", 0}, {"Bb13", 10}};
+    constexpr int MajorSeventh = 11;
+    for (const TLoadedStyle &shipped : Shipped()) {
+        SCOPED_TRACE(shipped.Path);
+        const TStyleObject &style = *shipped.Style;
+        // F between them: a step into the next chord is no seventh of these.
+        const auto song = BandOverSheet(style, {{"C9", "", "", ""},
+                                                {"F", "", "", ""},
+                                                {"C13", "", "", ""},
+                                                {"F", "", "", ""},
+                                                {"Bb13", "", "", ""},
+                                                {"F", "", "", ""},
+                                                {"C9", "", "F", ""},
+                                                {"C13", "", "", ""}});
+        // Each of these chords from its start to a little before the next
+        // one, where a part may anticipate that.
+        struct TSpan {
+            int32_t From, To;
+            std::string Chord;
+        };
+        std::vector<TSpan> spans;
+        const TStrCounterColl &list = *song->ChordList;
+        for (int c = 0; c < list.Count(); ++c)
+            if (roots.count(list.Items(c)->Text))
+                spans.push_back({list.Items(c)->Tick,
+                                 c + 1 < list.Count() ? list.Items(c + 1)->Tick - song->ppQTickerRes / 2 : INT32_MAX,
+                                 list.Items(c)->Text});
+        ASSERT_EQ(spans.size(), 5u);
+        for (int i = 0; i < style.Instruments.Count(); ++i) {
+            if (!Tonal(*style.Instruments[i]))
+                continue;
+            std::string wrong;
+            for (const TSongNote &n : TrackNotes(*song->Track(i + 2)))
+                for (const TSpan &span : spans)
+                    if (n.Start >= span.From && n.Start < span.To &&
+                        (n.Key - roots.at(span.Chord) + 12) % 12 == MajorSeventh)
+                        wrong += " " + std::to_string(n.Key) + " over " + span.Chord + "@" + std::to_string(n.Start);
+            EXPECT_TRUE(wrong.empty()) << style.Instruments[i]->Name << ":" << wrong;
         }
     }
     SetDeviceLibrary(std::move(saved));

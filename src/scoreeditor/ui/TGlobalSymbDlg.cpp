@@ -7,6 +7,7 @@
 #include "controls/DColor.h"
 #include "controls/PickerDialogs.h"
 #include "controls/QOR_WinCtrl.h"
+#include "controls/TDecimalSpinBox.h"
 #include "scorelayout/TFreeDrawMainObject.h"
 #include "song/TStrCounter.h"
 
@@ -141,7 +142,7 @@ void TGlobalSymbDlg::BuildFont()
     Schriften->setObjectName(QStringLiteral("Schriften"));
     Schriften->addItems(QFontDatabase::families());
     Schriften->setGeometry(8, 20, 200, 24);
-    TextSizeSpin = new QDoubleSpinBox(FontBox);
+    TextSizeSpin = new TDecimalSpinBox(FontBox);
     TextSizeSpin->setObjectName(QStringLiteral("TextSizeSpin"));
     TextSizeSpin->setDecimals(1);
     TextSizeSpin->setRange(1, 500);

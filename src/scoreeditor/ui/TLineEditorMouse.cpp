@@ -52,6 +52,7 @@ void TLineEditor::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
     if (!FBound || !FLine)
         return;
     FMousePressed = true;
+    BeginPress();
     if (IsInPlaceEditOpen())
         CloseInPlaceEdit(false);
     const QPoint at = LayoutPoint(pixel);
@@ -233,9 +234,12 @@ void TLineEditor::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shif
         HoverAt(at.x(), at.y(), found && pixel.y() >= RulerPixels);
     if (!FMousePressed)
         return;
-    if (left)
+    // A press taken back with Escape places, moves and stretches nothing
+    // more until its release; the bar cursor still follows the pointer.
+    const TScreenWorkMode mode = PressCancelled() ? swm_NoWorkMode : ScreenWorkMode();
+    if (left && mode != swm_NoWorkMode)
         CheckFrameStart(true, at.x(), at.y());
-    switch (ScreenWorkMode()) {
+    switch (mode) {
     case swm_FrameMode:
         if (left)
             DragFrame(at.x(), at.y());
@@ -300,6 +304,8 @@ void TLineEditor::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, Q
             FCallbacks.ViewMenu(mapToGlobal(pixel));
         return;
     }
+    if (PressCancelled())
+        return EndCancelledPress();
     const QPoint at = LayoutPoint(pixel);
     switch (ScreenWorkMode()) {
     case swm_SelectMode: ResetEditRecord(); break;

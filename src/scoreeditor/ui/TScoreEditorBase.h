@@ -61,7 +61,8 @@ class TStrCounterColl;
 
 // The note being placed, auditioned or dragged.
 struct TPlayMIDIMsgInfos {
-    uint8_t Key = 255; // none
+    static constexpr uint8_t NoKey = 255;
+    uint8_t Key = NoKey;
     int32_t Tick = 0;
     int32_t Track = -1; // none
     int32_t Length = 0;
@@ -271,6 +272,11 @@ public:
     // insertHit a staff without a part in the bar gets one, whose records
     // join the step of what the press places (JoinMadePart).
     int LocateStaffAt(int32_t x, int32_t y, bool selecting, bool insertHit, int hitMode, TPageLineObject *line);
+    // Between the staves of a line, where no staff is located: the line,
+    // its staff nearest the point and the bar under x become current, so a
+    // symbol or text drawn there can be searched (SelectAt).  False
+    // outside every line's bars.
+    bool LocateLineAt(int32_t x, int32_t y);
     // The views hand every step up through here: a part made for the
     // placement goes into the same step.
     void JoinMadePart(TUndoBasisObject &step);
@@ -724,6 +730,8 @@ public:
     // Slur control points of the single marked note (page view).
     void DragSlurHandle(bool first, int32_t x, int32_t y, bool viaPolygon);
     bool CommitSlurHandleDrag(bool viaPolygon);
+    // A slur point dragged goes back where the press found it.
+    void RestoreSlurHandle();
     TSlurPoint SlurPointStart() const { return FSlurPointStart; }
     // Marks a note just inserted: the track's note at part start + tick.
     bool MarkNoteAt(int track, TPart &part, uint8_t key, int32_t length, int32_t tick);
@@ -1035,10 +1043,16 @@ public:
     bool ResizePreviewShown() const { return FResizeShown; }
     // Press minus pointer, view pixels.
     QPoint ResizePreviewOffset() const { return FResizeOffset; }
-    // Escape while a handle is dragged: the release changes nothing and
-    // the held button starts no rubber band.
-    bool CancelHandleDrag();
+    // Escape while the button is held: the note being placed and a move,
+    // pitch, slur or handle drag are taken back, and the rest of the press,
+    // to its release, places, moves and stretches nothing.
+    bool CancelPress();
     bool PressCancelled() const { return FPressCancelled; }
+    // Every press starts uncancelled.
+    void BeginPress() { FPressCancelled = false; }
+    // The release of a press taken back: only what the press itself made
+    // (a part for the note) is handed up.
+    void EndCancelledPress();
 
 private:
     void KeepAnchor();

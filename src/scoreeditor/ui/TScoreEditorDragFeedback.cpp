@@ -121,14 +121,32 @@ void TScoreEditorBase::PaintResizePreview(QPainter &painter)
     painter.restore();
 }
 
-bool TScoreEditorBase::CancelHandleDrag()
+bool TScoreEditorBase::CancelPress()
 {
-    if (FWorkMode != swm_MoveMode || !IsFrameHandle(FDragKind))
+    const bool placingNote = FWorkMode == swm_InsertMode && FPlayInfo.Key != TPlayMIDIMsgInfos::NoKey;
+    // A symbol, text or macro stands in the score from the press on.
+    const bool placingObject = FWorkMode == swm_InsertMode && PlacesSymbols() && !FEditRecord.Obj.Empty();
+    if (!placingNote && !placingObject && FWorkMode != swm_MoveMode)
         return false;
-    HideResizePreview();
+    if (placingObject) {
+        FAnchorShown = false;
+        DiscardEditObject();
+    }
+    RestoreSlurHandle();
+    FPitchOnTablature = false;
+    FPitchSteps = 0;
+    StopPreview();
     EndDrag();
     FPressCancelled = true;
     UpdateCursor(true);
+    RepaintPage();
     update();
     return true;
+}
+
+void TScoreEditorBase::EndCancelledPress()
+{
+    ResetEditRecord();
+    HandUpMadePart();
+    UpdateCursor(false);
 }

@@ -357,7 +357,16 @@ void TScoreEditorForm::LeftToolCommand(int button, int group)
         DisplayToolCommand(button);
         return;
     }
-    // Group 3 does nothing.
+    // The view buttons switch nothing (the line view opens from the View
+    // menu, as the hint says): the page view shown keeps its button lit.
+    if (group == TScoreLeftToolDlg::ViewGroup) {
+        constexpr int PageViewButton = 1;
+        if (FLeftTool && FLeftTool->ScoreEditorViewTool->GetCheckedBttn() != PageViewButton) {
+            FLeftTool->ScoreEditorViewTool->SetCheckedBttn(PageViewButton);
+            FLeftTool->ScoreEditorViewTool->FullRepaint();
+        }
+        return;
+    }
     TScoreEditorBase *view = ActiveView();
     if (group != TScoreLeftToolDlg::WorkModeGroup || !view)
         return;

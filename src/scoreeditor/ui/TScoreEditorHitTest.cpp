@@ -31,6 +31,7 @@
 #include <QCursor>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 
@@ -316,6 +317,34 @@ bool TScoreEditorBase::SearchLine(TPageLineObject &line, int lineIndex, int32_t 
         TPart *part = PartOf(*staff, *bar, partIndex);
         if ((FSubSelectMode = HitTestStaffAt(line, lineIndex, *bar, *staff, part, x, y)) != ssm_None)
             return true;
+    }
+    return false;
+}
+
+bool TScoreEditorBase::LocateLineAt(int32_t x, int32_t y)
+{
+    const TPageObject *page = FLayout ? FLayout->CurrentPage : nullptr;
+    if (!page || !page->HasLines())
+        return false;
+    for (const auto &line : *page->Lines) {
+        if (y < line->Top || y > line->Bottom)
+            continue;
+        TBarInfoObject *bar = BarAtPageX(*line, x);
+        TPageLineTrackObject *nearest = nullptr;
+        int64_t best = std::numeric_limits<int64_t>::max();
+        for (const auto &staff : line->Staves) {
+            const int64_t away = y < staff->StaffTop      ? int64_t(staff->StaffTop) - y
+                                 : y > staff->StaffBottom ? int64_t(y) - staff->StaffBottom
+                                                          : 0;
+            if (staff->Visible && away < best) {
+                best = away;
+                nearest = staff.get();
+            }
+        }
+        if (!bar || !nearest)
+            return false;
+        SetCurrent(line.get(), nearest, bar);
+        return true;
     }
     return false;
 }
@@ -641,15 +670,9 @@ int TScoreEditorBase::UpdateCursor(bool buttonDown)
 
 void TScoreEditorBase::KeyDownInView(int key, Qt::KeyboardModifiers shift)
 {
-    // Escape while the button holds a note takes it away: the release
-    // places nothing.
-    if (key == Qt::Key_Escape && FWorkMode == swm_InsertMode && FPlayInfo.Key != 255) {
-        StopPreview();
-        RepaintPage();
-        return;
-    }
-    // Escape while a handle is dragged: the marks stay as they were.
-    if (key == Qt::Key_Escape && CancelHandleDrag())
+    // Escape while the button holds a note or a drag takes it back: the
+    // marks and the song stay as they were, whatever the pointer does next.
+    if (key == Qt::Key_Escape && CancelPress())
         return;
     if (FWorkMode != swm_MoveMode || !shift.testFlag(Qt::ControlModifier))
         return;
@@ -725,6 +748,21 @@ void TScoreEditorBase::DragSlurHandle(bool first, int32_t x, int32_t y, bool via
         py = CheckedAdd(FSlurPointStart.Y, RoundHalfEven((y - FPressPoint.y()) / FZoom));
     }
     RepaintPage();
+}
+
+void TScoreEditorBase::RestoreSlurHandle()
+{
+    if (FSlurHandle < ssm_BowHotSpot0 || FSlurHandle > LastSlurHandle)
+        return;
+    // The drag moved the drawn point itself: it goes back where it was.
+    TSymbolMsgInfos *info = nullptr;
+    TNoteItem *item = SlurNoteItem(false, info);
+    if (TBogenAttribut *slur = item ? ShapingSlur(*item) : nullptr) {
+        const int point = (FSlurHandle - ssm_BowHotSpot0) % SlurHandlesPerSlur;
+        *SlurPointX(*slur, point) = FSlurPointStart.X;
+        *SlurPointY(*slur, point) = FSlurPointStart.Y;
+    }
+    FSlurHandle = 0;
 }
 
 bool TScoreEditorBase::CommitSlurHandleDrag(bool viaPolygon)

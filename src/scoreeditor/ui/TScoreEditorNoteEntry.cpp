@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr uint8_t NoPlacedKey = 255;
+constexpr uint8_t NoPlacedKey = TPlayMIDIMsgInfos::NoKey;
 constexpr int PlacingVelocity = 100;
 constexpr int MaxKey = 127;
 constexpr int OctaveSteps = 7;

@@ -4,6 +4,8 @@
 #include "scoreeditor/ui/TScoreEditor.h"
 
 #include "base/CheckedMath.h"
+#include "base/ProgramSettings.h"
+#include "base/ScoreTextDefaults.h"
 #include "scoreeditor/ui/BlackNotation.h"
 #include "drawing/QorCanvas.h"
 #include "scoreeditor/TStringCtrlList.h"
@@ -314,20 +316,23 @@ void TScoreEditor::DrawRunningHeader(TQOR_Canvas &canvas, int pageNumber)
 void TScoreEditor::DrawFooter(TQOR_Canvas &canvas, int pageNumber, bool odd)
 {
     const TPrintSectionData &s = Section();
+    // Texts the user never wrote print in the interface's language.
+    const std::string footerText = FooterLineShown(ProgramSettings.get(), s.Fooder);
+    const std::string pageWord = PageWordShown(ProgramSettings.get(), s.PageString);
     std::unique_ptr<TStringCtrlList> footer, pageText;
-    const bool codedPageText = s.PageNumOn && ParseControlText(s.PageString, pageText);
-    if (ParseControlText(s.Fooder, footer)) {
+    const bool codedPageText = s.PageNumOn && ParseControlText(pageWord, pageText);
+    if (ParseControlText(footerText, footer)) {
         SetHeaderFont(canvas);
         DrawCodedTexts(canvas, *footer, pageNumber, true);
-    } else if ((odd && !s.Fooder.empty()) || s.PageNumOn) {
+    } else if ((odd && !footerText.empty()) || s.PageNumOn) {
         SetHeaderFont(canvas);
         const int32_t y = FPageHeight - FScoreData->BM - FooterRaise;
         const int32_t shown = pageNumber - 1 + FCountStart;
         std::string number;
         if (s.PageNumOn && !codedPageText)
-            number = s.PageString.empty() ? std::to_string(shown) : s.PageString + " " + std::to_string(shown);
+            number = pageWord.empty() ? std::to_string(shown) : pageWord + " " + std::to_string(shown);
         if (odd) {
-            DrawTextAt(canvas, FLeftMargin, y, TA_LEFT | TA_BASELINE, s.Fooder);
+            DrawTextAt(canvas, FLeftMargin, y, TA_LEFT | TA_BASELINE, footerText);
             DrawTextAt(canvas, FScoreData->PWith - FRightMargin, y, TA_RIGHT | TA_BASELINE, number);
         } else {
             DrawTextAt(canvas, FLeftMargin, y, TA_LEFT | TA_BASELINE, number);

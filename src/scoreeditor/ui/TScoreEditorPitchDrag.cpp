@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr uint8_t PitchNoKey = 255;
+constexpr uint8_t PitchNoKey = TPlayMIDIMsgInfos::NoKey;
 constexpr int PitchMaxKey = 127;
 // The drag kinds of the grab: a pitch drag and a move of marks, each with
 // its copy.

@@ -143,8 +143,12 @@ int32_t TScoreEditorBase::SnapToNote(const TPart *part, int32_t tick) const
 int32_t TScoreEditorBase::TextTickAt(int32_t x, int32_t grid, bool snapToNote) const
 {
     int32_t tick = FCurBar->XToTick(TruncToInt((x - FCurLine->Left) / FZoom), grid);
-    if (snapToNote)
-        tick = SnapToNote(FCurPart, tick);
+    // A note begun in another bar and tied over the bar line is drawn
+    // again at the downbeat, where the user points: the snap stays in the
+    // bar clicked.
+    if (const int32_t snapped = snapToNote ? SnapToNote(FCurPart, tick) : tick;
+        snapped >= FCurBar->StartTick && snapped < FCurBar->StartTick + FCurBar->Length)
+        tick = snapped;
     if (tick >= FCurBar->StartTick + FCurBar->Length)
         tick -= FSnapTicks;
     return tick;

@@ -2,6 +2,7 @@
 
 #include "base/SettingIds.h"
 #include "controls/C2_Containers.h"
+#include "controls/TDecimalSpinBox.h"
 #include "scoreeditor/ui/ScoreOptionsCommon.h"
 #include "scoreeditor/ui/TGriffschriftKopfDlg.h"
 #include "scorelayout/TPrintSectionData.h"
@@ -130,7 +131,7 @@ TScoreOption_ExtNotation_Frame::TScoreOption_ExtNotation_Frame(QWidget *parent) 
     auto *lg = new QGridLayout(lines);
     for (int i = 0; i < WidthCount; ++i) {
         const TWidthDef &d = WidthDefs[size_t(i)];
-        auto *spin = new QDoubleSpinBox(lines);
+        auto *spin = new TDecimalSpinBox(lines);
         spin->setObjectName(QLatin1String(d.Name));
         spin->setDecimals(1);
         spin->setSingleStep(WidthStep);

@@ -215,7 +215,8 @@ void TScoreOption_Noten_Frame::SetupTexts()
     freieCheck->setText(Text(13013));
     SchlussfuellCheck->setText(Text(13012));
     Boxes[bxLines]->findChildren<QLabel *>(Qt::FindDirectChildrenOnly).value(0)->setText(Label(13014));
-    const std::array<int, 4> density{13016, 13017, 13007, 13018};
+    // The spacing page offers the same setting: its modes keep their names here.
+    const std::array<int, 4> density{1800, 1801, 1802, 1803};
     for (size_t i = 0; i < 4; ++i)
         Density[i]->setText(Text(density[i]));
     // NumTyp order keine, immer, nurLinie, nur4te.

@@ -1,6 +1,7 @@
 #include "scoreeditor/ui/TScoreOption_Titel_Frame.h"
 #include "scoreeditor/ui/ScoreTextAlign.h"
 
+#include "base/ProgramSettings.h"
 #include "base/ScoreTextDefaults.h"
 #include "base/SettingIds.h"
 #include "controls/C2_Containers.h"
@@ -176,12 +177,12 @@ void TScoreOption_Titel_Frame::LoadFromArrangement(TScoreOptionsWork &work)
     KopfFolgeEdit->setText(Q(s.TiNext));
     Komment_1_Edit->setText(Q(s.TeL1));
     Komment_2_Edit->setText(Q(s.TeL2));
-    Komment_3_Edit->setText(Q(s.TeR1));
+    Komment_3_Edit->setText(Q(HeaderRightShown(ProgramSettings.get(), s.TeR1)));
     Komment_4_Edit->setText(Q(s.TeR2));
     SetMusicFont(Komment_1_Edit, s.TeL1QORF);
     SetMusicFont(Komment_2_Edit, s.TeL2QORF);
-    FussEdit->setText(Q(s.Fooder));
-    SeiteEdit->setText(Q(s.PageString));
+    FussEdit->setText(Q(FooterLineShown(ProgramSettings.get(), s.Fooder)));
+    SeiteEdit->setText(Q(PageWordShown(ProgramSettings.get(), s.PageString)));
     SeitenNrCheck->setChecked(s.PageNumOn);
     ShowTextsWhole();
 }

@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -160,8 +161,6 @@ void TScorePageView::ReloadViewSettings()
 
 void TScorePageView::SetSongAndRestoreTools(TTapeSong *song, int layoutIndex, bool)
 {
-    if (song != FSong)
-        FToldShrunk.clear();
     ForgetLinePointers();
     FSong = song;
     FPrintView.reset();
@@ -199,7 +198,7 @@ void TScorePageView::Bind(int layoutIndex, int shownPage)
     // several staves can be split into a layout per staff.
     if (!FThumbnail)
         FHost.UpdateLayoutMenus(StaffCount(), FLayoutIndex > 0);
-    if (FView->SystemShrunk() && FToldShrunk.insert(FLayoutIndex).second)
+    if (layout && FView->SystemShrunk() && !std::exchange(layout->ShrinkTold, true))
         QTimer::singleShot(0, this, &TScorePageView::TellShrunkSystem);
 }
 
@@ -473,6 +472,11 @@ void TScorePageView::DrawCurrentLine()
 {
     if (FView && CurLine())
         FView->RemeasureLine(*CurLine());
+    // A note taken out of the current line may have been drawn on past it
+    // (a note-on whose note-off another edit took sounds on to the key's
+    // next one): no other line of the page may keep showing it.
+    if (FView)
+        FView->RemeasureLinesOfGoneNotes();
     RefreshSelectedBars();
     InvalidateBitmap();
 }
@@ -767,6 +771,9 @@ void TScorePageView::TakeScrollFromBars()
     const int32_t x = FHBar->value(), y = FVBar->value();
     if (x == FScrollX && y == FScrollY)
         return;
+    // The bar cursor framed a bar where the page was: it goes with the
+    // picture, and the pointer's next move frames the bar now under it.
+    HideBarCursor(false);
     FScrollX = x;
     FScrollY = y;
     InvalidateBitmap();

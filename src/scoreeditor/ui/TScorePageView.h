@@ -27,7 +27,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 class QLabel;
@@ -447,6 +446,8 @@ private:
     bool FreeObjectDown(Qt::KeyboardModifiers shift, QPoint pixel);
     bool FreeObjectUp(Qt::KeyboardModifiers shift, QPoint pixel);
     TFreeDrawMainObject *FreeObjectAt(QPoint at) const;
+    // A page object under the point where no staff is (LocateStaffAt).
+    bool FreeObjectOffStaves(QPoint at);
     // 0 none, else the resize handle (1-8) or FreeObjectMove.
     uint8_t FFreeDrag = 0;
     // The rubber band of a box or text box being drawn out (page units).
@@ -501,7 +502,6 @@ private:
     bool FBitmapValid = false;
     int FLinesDrawn = 0;
     QRect FPlayCursor{-1, 0, 0, 0};
-    std::set<int> FToldShrunk; // layouts of the song the user was told of
     QLabel *FNotice = nullptr;
     // Set by the first press in the view: moves and releases before it
     // (a button held down elsewhere) are not this view's.

@@ -64,6 +64,7 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
         return;
     FMousePressed = true;
     FPressButton = button;
+    BeginPress();
     if (IsInPlaceEditOpen())
         CloseInPlaceEdit(false);
     // Whatever an insert-mode press places is marked alone at its release:
@@ -131,7 +132,8 @@ bool TScorePageView::DoubleClickOpened(Qt::KeyboardModifiers shift, QPoint pixel
 void TScorePageView::SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool doubleClick)
 {
     SetPressPoint(at.x(), at.y());
-    const bool located = EditLayer() != PageObjectLayer && LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) == 1;
+    const bool staves = EditLayer() != PageObjectLayer;
+    const bool located = staves && LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) == 1;
     // MIDI thru plays the instrument of the staff clicked, as it is there.
     if (located && CurLine() && CurBar() && NoteSizeZoom() > 0)
         SelectThruInstrument(
@@ -139,11 +141,19 @@ void TScorePageView::SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool
     // A handle of a mark wins over whatever lies beneath it.
     if (GrabHandleAt(at.x(), at.y()) != ssm_None)
         return;
-    if (!located) {
+    // Between the staves no staff is located, yet a symbol drawn there (a
+    // dynamic under its staff) is pressed where it is drawn.
+    if (!located && !(staves && LocateLineAt(at.x(), at.y()))) {
         PressOnEmptyPaper();
         return;
     }
     const TSubSelectMode hit = SelectAt(at.x(), at.y(), shift, ssm_None);
+    if (!located && (hit == ssm_Bars || hit == ssm_SystemBars)) {
+        // Nothing drawn there: paper between the staves, no bar current.
+        SetCurrent(nullptr, nullptr, nullptr);
+        PressOnEmptyPaper();
+        return;
+    }
     if (hit == ssm_Bars || hit == ssm_SystemBars) {
         ClickBar(at.x(), shift.testFlag(Qt::ShiftModifier), doubleClick);
         // A click on a bar takes the song position there.
@@ -238,9 +248,12 @@ void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers s
         return;
     if (PageToolMove(buttons, pixel))
         return;
-    if (left)
+    // A press taken back with Escape places, moves and stretches nothing
+    // more until its release; the bar cursor still follows the pointer.
+    const TScreenWorkMode mode = PressCancelled() ? swm_NoWorkMode : ScreenWorkMode();
+    if (left && mode != swm_NoWorkMode)
         CheckFrameStart(true, at.x(), at.y());
-    switch (ScreenWorkMode()) {
+    switch (mode) {
     case swm_FrameMode:
         if (left)
             DragFrame(at.x(), at.y());
@@ -303,6 +316,8 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
     FMousePressed = false;
     if (button == Qt::RightButton)
         return;
+    if (PressCancelled())
+        return EndCancelledPress();
     if (button == Qt::LeftButton && (DragHeldOnPage() || SlurPointDragged()))
         pixel = OnPage(pixel);
     if (PageToolUp(button, shift, pixel))
@@ -310,9 +325,7 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
     switch (ScreenWorkMode()) {
     case swm_SelectMode:
         ResetEditRecord();
-        // A handle drag taken back with Escape ends here with nothing.
-        if (!PressCancelled())
-            OpenMarkerMenu(pixel, mapToGlobal(pixel));
+        OpenMarkerMenu(pixel, mapToGlobal(pixel));
         break;
     case swm_MoveMode: DropGrabbed(shift, PagePoint(pixel)); break;
     case swm_FrameMode:

@@ -528,7 +528,7 @@ bool TScorePageView::PageToolDown(Qt::MouseButton button, Qt::KeyboardModifiers 
         return false;
     switch (ScreenWorkMode()) {
     case swm_MarginMode: MarginPress(pixel); return true;
-    case swm_InsertMode: return IsGraphicTool(ScreenSubInsertMode());
+    case swm_InsertMode: return IsGraphicTool(ScreenSubInsertMode()) || FreeObjectDown(shift, pixel);
     case swm_SelectMode: return FreeObjectDown(shift, pixel);
     default: return false;
     }
@@ -606,11 +606,12 @@ TFreeDrawMainObject *TScorePageView::FreeObjectAt(QPoint at) const
 
 bool TScorePageView::FreeObjectDown(Qt::KeyboardModifiers shift, QPoint pixel)
 {
-    // Page objects are marked while their layer is edited or one of them
-    // is marked already.
-    if (EditLayer() != GreyLayer && ScreenSubSelectMode() != ssm_Global)
-        return false;
+    // While the page objects' layer is edited, or one of them is marked,
+    // they take the press first; otherwise the note, select and symbol
+    // tools reach one where no staff lies under the pointer.
     const QPoint at = PagePoint(pixel);
+    if (EditLayer() != GreyLayer && ScreenSubSelectMode() != ssm_Global && !FreeObjectOffStaves(at))
+        return false;
     TMarkedList &marks = MarkedObjects();
     if (!marks.CollectMarkedPageObjects().empty()) {
         const uint8_t handle = marks.HitTestHandles(at.x(), at.y(), HandleTolerance(), false);
@@ -637,6 +638,11 @@ bool TScorePageView::FreeObjectDown(Qt::KeyboardModifiers shift, QPoint pixel)
     FFreeDrag = FreeObjectMarked;
     update();
     return true;
+}
+
+bool TScorePageView::FreeObjectOffStaves(QPoint at)
+{
+    return FreeObjectAt(at) && LocateStaffAt(at.x(), at.y(), false, false, 0, nullptr) != 1;
 }
 
 bool TScorePageView::FreeObjectUp(Qt::KeyboardModifiers shift, QPoint pixel)

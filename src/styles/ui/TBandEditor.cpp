@@ -124,11 +124,13 @@ std::unique_ptr<TScoreEditor> TBandEditor::MakeSheetView(const TPrintPageSetup &
             return -1;
         // The score marks chords by their quarter in the bar.
         const int32_t quarter = TickerResolution().Quarter;
-        const int32_t step = ChordSlotStepAt(*FSong->TaktArtList, FSong->TaktArtList->BarToTick(bar), quarter);
+        const TTaktArtListe &meters = *FSong->TaktArtList;
+        const int32_t step = ChordSlotStepAt(meters, meters.BarToTick(bar), quarter);
+        const TSlotBeats placed = ChordSlotBeats(*b, ChordBeatsOfBar(meters, bar, quarter));
         int beats = 0;
         for (int s = 1; s <= ChordSlotsPerBar; ++s)
-            if (!b->Slots[std::size_t(s - 1)].ChordName.empty() && b->SlotHasAllInstruments(s))
-                beats |= 1 << ((s - 1) * step / quarter);
+            if (placed[std::size_t(s - 1)] >= 0 && b->SlotHasAllInstruments(s))
+                beats |= 1 << (placed[std::size_t(s - 1)] * step / quarter);
         return beats;
     });
     view->SetLayout(FSong, layout, 0);
@@ -487,16 +489,17 @@ void TBandEditor::CommitChordEdit()
 {
     if (!FSong)
         return;
-    if (FEditTick < 0)
-        FEditTick = FLastEditTick;
+    // Held here: a message below takes the focus, and leaving the edit
+    // forgets its tick, yet the typing goes on from the slot just stored.
+    const int32_t tick = FEditTick >= 0 ? FEditTick : FLastEditTick;
     // The B/H naming is read as the chord is stored: the options may have
     // changed since the editor was made.
     const bool german = ProgramUsesGermanChordNames();
     // Cut as the slot stores it: the message names what the sheet keeps.
     const std::string text =
         FittedChordName(NormaliseChordText(FChordEdit->text().trimmed().toStdString(), german, false));
-    if (FEditTick >= 0) {
-        if (auto step = StoreSheetChord(*FSong, FEditTick, text, FEditMask)) {
+    if (tick >= 0) {
+        if (auto step = StoreSheetChord(*FSong, tick, text, FEditMask)) {
             FHost.AddBandUndo(std::move(step));
             RebuildFromSheet();
             // Said once, as the name is stored; the sheet marks it after.
@@ -504,15 +507,20 @@ void TBandEditor::CommitChordEdit()
                 FHost.TellUnreadableChord(why);
         }
     }
-    if (FEditTick >= 0 && TickInLastSheetBar(*FSong, FEditTick)) {
+    if (tick >= 0 && TickInLastSheetBar(*FSong, tick)) {
         const int pages = PageCount();
-        if (FHost.AskAppendBars() != mrMsgOk)
+        if (FHost.AskAppendBars() != mrMsgOk) {
+            // The edit stays on its slot, open again if the question closed it.
+            if (!IsChordEditing())
+                PlaceEditAtTick(tick);
             return;
+        }
         AppendSheetBars(*FSong, AppendedSheetBars);
         RebuildFromSheet();
         if (PageCount() > pages)
             FHost.PagesChanged();
     }
+    FEditTick = tick;
     AdvanceChordEdit();
 }
 

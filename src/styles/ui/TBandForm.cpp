@@ -60,7 +60,7 @@ constexpr int CaptionText = 5410, GenerateText = 5411, InstrumentsText = 5412;
 constexpr int PageText = 5454, TransposeText = 5455;
 constexpr int LoopText = 16206, StyleMakerText = 16207;
 constexpr int CaptionNotice = 12151, TextNoStyle = 5414;
-constexpr int CaptionInfo = 12150, TextMixedMeter = 5457, TextChordsMoved = 16202, TextStyleUnreadable = 12249;
+constexpr int CaptionInfo = 12150, TextMixedMeter = 5457, TextChordsWithoutBeat = 16202, TextStyleUnreadable = 12249;
 constexpr int BandFormCaptionQuestion = 12152, TextUseStyleMeter = 5413, BandFormTextAppendBars = 5415;
 constexpr int CaptionEditRefused = 12166, TextOtherResolution = 12247;
 constexpr int BandQuestionBox = 3;
@@ -561,17 +561,14 @@ bool TBandForm::AskMeter()
     if (answer != mrMsgOk)
         return false;
     const TStyleObject &style = *CurrentStyle();
-    const std::unique_ptr<TTaktArtListe> oldMeters = CopyOfMeters(*FSong->TaktArtList);
     FMeterStep = DoTimeSignatureSetWholeSong(*FSong, MakeMeter(style.Numerator, style.Denominator));
-    // The sheet's chords and marks keep their times in bars of the new meter.
-    int moved = 0, dropped = 0;
-    if (auto rebar = DoRebarChordSheet(*FSong, *oldMeters, moved, dropped))
-        JoinSteps(*FMeterStep, std::move(rebar));
+    // The sheet keeps its bars: each bar's chords stand on the beats of the
+    // new bar, and the old meter gives the sheet back as it was.
     FTape.RefreshArrangementAndKeyEditor();
     SyncChordSheetMeter(*FSong);
     Editor()->RebuildFromSheet();
-    if (moved + dropped > 0)
-        Tell(CaptionInfo, FillXxxMarkers(GetLangTextOrMarker(TextChordsMoved), {std::to_string(moved + dropped)}));
+    if (const int unheard = ChordsWithoutBeat(*FSong); unheard > 0)
+        Tell(CaptionInfo, FillXxxMarkers(GetLangTextOrMarker(TextChordsWithoutBeat), {std::to_string(unheard)}));
     return true;
 }
 

@@ -709,7 +709,9 @@ TEST(ScoreGestures, ANoteOfItsOwnVoiceCarriedPastTheLineViewsLastBarLeavesNoNota
 
 TEST(ScoreGestures, PageViewNeitherCrashesNorShowsGoneNotesAndUndoGivesTheSongBack)
 {
-    RunSeeds<TPageDriver>({1, 2, 3});
+    // 71326: a note being placed, taken out again after another window
+    // deleted the notes around it; 71534: a Ctrl+press drag.
+    RunSeeds<TPageDriver>({1, 2, 3, 71326, 71534});
 }
 
 TEST(ScoreGestures, LineViewNeitherCrashesNorShowsGoneNotesAndUndoGivesTheSongBack)

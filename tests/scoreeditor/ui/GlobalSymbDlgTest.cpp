@@ -6,6 +6,7 @@
 #include "base/PrintPageMetrics.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
+#include "base/TextHelpers.h"
 #include "controls/DColor.h"
 #include "scoreeditor/ui/TGlobalSymbDlg.h"
 #include "scorelayout/TFreeDrawMainObject.h"
@@ -17,10 +18,12 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +234,28 @@ TEST(GlobalSymbDlg, TheDefaultButtonsWriteTheirSettings)
         EXPECT_EQ(GetSetting(*ProgramSettings, Setting::AreaFrameColour), 0x0000FF);
     }
     ProgramSettings = std::move(saved);
+}
+
+// The text size takes the number typed with either separator, under the
+// German interface's comma too ("12.5" was read as 12).
+TEST(GlobalSymbDlg, TheTextSizeTakesEitherDecimalSeparator)
+{
+    const char before = LocaleDecimalSeparator();
+    const QLocale locale;
+    SetLocaleDecimalSeparator(',');
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    for (const char *keys : {"12.5", "12,5"}) {
+        TDlgRig rig;
+        QLineEdit *edit = rig.Dlg.TextSizeSpin->findChild<QLineEdit *>();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QLatin1String(keys));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(rig.Dlg.TextSizeSpin->value(), 12.5) << keys;
+        EXPECT_EQ(rig.Dlg.TextSizeSpin->text(), QStringLiteral("12,5")) << keys;
+    }
+    SetLocaleDecimalSeparator(before);
+    QLocale::setDefault(locale);
 }
 
 } // namespace global_symb_dlg_test

@@ -10,6 +10,7 @@
 #include "EmptyMacroLibrary.h"
 #include "MessageBoxAnswers.h"
 #include "NoteLength.h"
+#include "SongSnapshot.h"
 
 #include "actions/ScoreLists.h"
 #include "actions/UndoAppliers.h"
@@ -127,6 +128,39 @@ std::vector<int32_t> SymbolLengths(TTapeSong &song, uint8_t code)
             if (part->Grafics->Items(i)->Char == code)
                 out.push_back(part->Grafics->Items(i)->LengthT);
     return out;
+}
+
+// In select mode, a note of bar 1 on the first staff clicked: the pixel
+// on it.
+QPoint MarkANoteOfBar1(TPanelRig &r)
+{
+    r.View().SetWorkMode(swm_SelectMode);
+    const QPoint note = r.InBar(0, 1, 0.5, 0);
+    TPageLineObject &line = *r.View().Line();
+    for (int dy = -40; dy <= 60; dy += 2)
+        for (int dx = -60; dx <= 60; dx += 3) {
+            const QPoint at = r.View().LayoutPoint(note + QPoint(dx, dy));
+            if (r.View().HitTestStaffAt(line, 0, *line.BarInfos->Items(1), *line.Staves[0], nullptr, at.x(),
+                                         at.y()) == ssm_Noten) {
+                r.Click(note + QPoint(dx, dy));
+                return note + QPoint(dx, dy);
+            }
+        }
+    ADD_FAILURE() << "no note in the bar";
+    return note;
+}
+
+// A crescendo placed in bar 1 and marked in select mode: the pixel on its
+// right handle.
+QPoint MarkACrescendosRightHandle(TPanelRig &r)
+{
+    r.ChooseSymbol(2, 10);
+    const QPoint at = r.InBar(0, 1, 0.2, 100);
+    r.Drag(at, at + QPoint(60, 0));
+    r.View().SetWorkMode(swm_SelectMode);
+    const TMarkedList &marks = r.View().MarkedObjects();
+    EXPECT_EQ(marks.Count(), 1);
+    return r.Pixel({marks.BoundsRight + r.View().HandleTolerance() / 2, (marks.BoundsTop + marks.BoundsBottom) / 2});
 }
 
 } // namespace
@@ -384,34 +418,8 @@ TEST(LineViewBadInput, DragsLeavingTheViewEndSaneAndOneBackAtItsStartChangesNoth
              r.View().SetWorkMode(swm_SelectMode);
              return r.Pixel({40, r.View().Line()->Bottom + 100});
          }},
-        {"a marked note's pitch",
-         [](TPanelRig &r) {
-             r.View().SetWorkMode(swm_SelectMode);
-             const QPoint note = r.InBar(0, 1, 0.5, 0);
-             TPageLineObject &line = *r.View().Line();
-             for (int dy = -40; dy <= 60; dy += 2)
-                 for (int dx = -60; dx <= 60; dx += 3) {
-                     const QPoint at = r.View().LayoutPoint(note + QPoint(dx, dy));
-                     if (r.View().HitTestStaffAt(line, 0, *line.BarInfos->Items(1), *line.Staves[0], nullptr, at.x(),
-                                                  at.y()) == ssm_Noten) {
-                         r.Click(note + QPoint(dx, dy));
-                         return note + QPoint(dx, dy);
-                     }
-                 }
-             ADD_FAILURE() << "no note in the bar";
-             return note;
-         }},
-        {"a marked crescendo's right handle",
-         [](TPanelRig &r) {
-             r.ChooseSymbol(2, 10);
-             const QPoint at = r.InBar(0, 1, 0.2, 100);
-             r.Drag(at, at + QPoint(60, 0));
-             r.View().SetWorkMode(swm_SelectMode);
-             const TMarkedList &marks = r.View().MarkedObjects();
-             EXPECT_EQ(marks.Count(), 1);
-             return r.Pixel({marks.BoundsRight + r.View().HandleTolerance() / 2,
-                             (marks.BoundsTop + marks.BoundsBottom) / 2});
-         }},
+        {"a marked note's pitch", MarkANoteOfBar1},
+        {"a marked crescendo's right handle", MarkACrescendosRightHandle},
     };
     for (const auto &c : cases)
         for (const QPoint to : far)
@@ -441,6 +449,53 @@ TEST(LineViewBadInput, DragsLeavingTheViewEndSaneAndOneBackAtItsStartChangesNoth
                     EXPECT_LE(r.Steps(), 1);
                 }
             }
+}
+
+// Escape with the button held takes back the note being placed, a marked
+// note's pitch drag, a crescendo being stretched and a handle drag: the
+// pointer moving on and the release place, move and stretch nothing.
+TEST(LineViewBadInput, EscapeTakesADragBackWhateverThePointerDoesUntilTheRelease)
+{
+    EnsureAppAndFonts();
+    const struct {
+        const char *What;
+        std::function<QPoint(TPanelRig &)> Press; // sets up, gives the press pixel
+    } cases[] = {
+        {"a note placed", [](TPanelRig &r) { return r.InBar(0, 1, 0.3, 20); }},
+        {"a marked note's pitch", MarkANoteOfBar1},
+        {"a crescendo placed",
+         [](TPanelRig &r) {
+             r.ChooseSymbol(2, 10);
+             return r.InBar(0, 1, 0.2, 100);
+         }},
+        {"a marked crescendo's right handle", MarkACrescendosRightHandle},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TPanelRig r;
+        TLineEditor &v = r.View();
+        const QPoint from = c.Press(r);
+        r.Host.Steps.clear();
+        const TSongSnapshot before = SnapshotSong(r.TheSong());
+        v.MouseDown(Qt::LeftButton, Qt::NoModifier, from, false);
+        v.MouseMove(Qt::LeftButton, Qt::NoModifier, from + QPoint(20, -12));
+        v.MouseMove(Qt::LeftButton, Qt::NoModifier, from + QPoint(40, -24));
+        r.Form.KeyDown(Qt::Key_Escape, Qt::NoModifier);
+        r.Form.KeyUp(Qt::Key_Escape, Qt::NoModifier);
+        EXPECT_EQ(SnapshotDifference(before, SnapshotSong(r.TheSong())), "") << "taken back at once";
+        for (const QPoint to : {from + QPoint(44, -24), from + QPoint(-20, 30), from + QPoint(3, 0)})
+            v.MouseMove(Qt::LeftButton, Qt::NoModifier, to);
+        v.MouseUp(Qt::LeftButton, Qt::NoModifier, from + QPoint(3, 0));
+        EXPECT_EQ(r.Steps(), 0);
+        EXPECT_EQ(SnapshotDifference(before, SnapshotSong(r.TheSong())), "");
+        EXPECT_FALSE(v.ResizePreviewShown());
+        EXPECT_NE(v.ScreenWorkMode(), swm_MoveMode);
+        // The next press works as ever.
+        v.MouseDown(Qt::LeftButton, Qt::NoModifier, from, false);
+        v.MouseMove(Qt::LeftButton, Qt::NoModifier, from + QPoint(40, -24));
+        v.MouseUp(Qt::LeftButton, Qt::NoModifier, from + QPoint(40, -24));
+        EXPECT_EQ(r.Steps(), 1);
+    }
 }
 
 // Select-mode clicks that move nothing, over a bar holding notes, a

@@ -214,6 +214,36 @@ TEST(PageViewBarSelect, TheBarCursorFollowsThePointerInTheModesThatShowIt)
     }
 }
 
+// The bar cursor frames a bar of the picture shown: scrolled, or laid out
+// anew, that picture goes and the frame with it, none left where the bar
+// was; the pointer's next move frames the bar under it again.
+TEST(PageViewBarSelect, TheBarCursorGoesWithThePictureItFramed)
+{
+    TSelectRig rig;
+    TScorePageView &v = rig.View;
+    v.SetWorkMode(swm_SelectMode);
+    const std::optional<QPoint> pixel = EmptyStaffPixel(rig, 0, 0, 1);
+    ASSERT_TRUE(pixel.has_value());
+    const std::pair<const char *, std::function<void()>> changes[] = {
+        {"scrolled", [&] {
+             v.SetScroll(0, 40);
+             ASSERT_EQ(v.ScrollUnits().y(), 40);
+         }},
+        {"laid out anew", [&] { v.RelayoutAfterEdit(); }},
+    };
+    for (const auto &[what, change] : changes) {
+        SCOPED_TRACE(what);
+        v.SetScroll(0, 0);
+        v.MouseMove(Qt::NoButton, Qt::NoModifier, *pixel);
+        ASSERT_GE(v.BarCursor().left(), 0);
+        const QRect framed = v.BarCursor();
+        change();
+        EXPECT_LT(v.BarCursor().left(), 0) << "left at " << framed.top();
+        v.MouseMove(Qt::NoButton, Qt::NoModifier, *pixel);
+        EXPECT_GE(v.BarCursor().left(), 0) << "the next move frames a bar again";
+    }
+}
+
 // Notes placed in an earlier bar widen it and push the bars after it to
 // the right within the line: the highlight of a selected bar goes with its
 // bar, on the screen as in the selection's rectangle.

@@ -4,6 +4,7 @@
 // view paints them, zoomed and scrolled.
 
 #include "HitRig.h"
+#include "SongSnapshot.h"
 
 #include "base/CheckedMath.h"
 #include "scoreeditor/ui/TScoreEditor.h"
@@ -14,6 +15,8 @@
 
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include <set>
 
@@ -214,6 +217,67 @@ TEST(PageViewMouse, ADraggedSlurPointIsOneUndoStepAndAClickOnItChangesNothing)
     EXPECT_LT(slurPoint().y(), before.y());
 }
 
+// Escape with the button held takes back a marked note's pitch drag, a
+// slur point's drag and a crescendo being stretched as it is placed: the
+// pointer moving on and the release change nothing, and no step is handed
+// up; the next press works as ever.
+TEST(PageViewMouse, EscapeTakesADragBackWhateverThePointerDoesUntilTheRelease)
+{
+    constexpr int CrescendoButton = 10;
+    const struct {
+        const char *What;
+        std::function<QPoint(THitRig &)> Grab; // sets up, gives the press pixel
+    } cases[] = {
+        {"a marked note's pitch",
+         [](THitRig &rig) {
+             const QPoint note = PixelOn(rig, Spot(rig, 0, 0, 1, ssm_Noten), ssm_Noten);
+             QTest::mouseClick(&rig.View, Qt::LeftButton, Qt::NoModifier, note);
+             return note;
+         }},
+        {"a slur point",
+         [](THitRig &rig) {
+             TPart &part = *rig.Song().Track(3)->PartAtBar(2);
+             const int32_t endTick = rig.Rig.Build.BarTick(2) + 2 * rig.Rig.Build.Quarter();
+             EXPECT_TRUE(rig.View.MarkNoteAt(3, part, 64, rig.Rig.Build.Quarter(), endTick - part.PartStart));
+             rig.View.PageImage();
+             const TSlurPoint grip = rig.View.MarkedObjects().Items(0)->GetInfo()->Bow1[1];
+             return PixelOf(rig.View, {grip.X, grip.Y});
+         }},
+        {"a crescendo placed",
+         [](THitRig &rig) {
+             rig.View.SelectDynamicsTool(CrescendoButton);
+             const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+             return PixelOf(rig.View, {spot.At.x(), spot.Staff->StaffBottom - 10});
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig(AddSlur);
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        const QPoint from = c.Grab(rig);
+        rig.Host.Steps.clear();
+        const TSongSnapshot before = SnapshotSong(rig.Song());
+        QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(&v, from + QPoint(15, -10));
+        QTest::mouseMove(&v, from + QPoint(40, -30));
+        EXPECT_NE(SnapshotDifference(before, SnapshotSong(rig.Song())), "") << "the drag shows in the song";
+        QTest::keyClick(&v, Qt::Key_Escape);
+        EXPECT_EQ(SnapshotDifference(before, SnapshotSong(rig.Song())), "") << "taken back at once";
+        for (const QPoint to : {from + QPoint(44, -30), from + QPoint(-20, 30), from + QPoint(3, 0)})
+            QTest::mouseMove(&v, to);
+        QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, from + QPoint(3, 0));
+        EXPECT_TRUE(rig.Host.Steps.empty());
+        EXPECT_EQ(SnapshotDifference(before, SnapshotSong(rig.Song())), "");
+        EXPECT_NE(v.ScreenWorkMode(), swm_MoveMode);
+        QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(&v, from + QPoint(15, -10));
+        QTest::mouseMove(&v, from + QPoint(40, -30));
+        QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, from + QPoint(40, -30));
+        EXPECT_EQ(rig.Host.Steps.size(), 1u) << "the next drag";
+    }
+}
+
 // Select-mode clicks that move nothing, over a bar holding notes, a
 // dynamic, a chord symbol, a karaoke syllable, a verse and a staff text: every point of the bar's two
 // staves and the rows above and below them clicked twice (the second click grabs
@@ -262,6 +326,52 @@ TEST(PageViewMouse, ClicksThatMoveNothingMakeNoStepAndLeaveTheSongUnmodified)
     EXPECT_TRUE(rig.Host.Steps.empty());
     EXPECT_EQ(NotesMarked(v), 1);
     EXPECT_FALSE(rig.Song().Modified);
+}
+
+} // namespace page_view_mouse_test
+
+namespace page_view_mouse_test {
+
+// A forte placed lower and lower under the first line's last staff: in
+// the room between the staves, where no staff is located, and further
+// down, where the click locates the second line.  Wherever it is drawn a
+// click on it marks it; a click beside it marks nothing.
+TEST(PageViewMouse, ASymbolDrawnUnderAStaffIsPressedWhereItIsDrawn)
+{
+    constexpr uint8_t Forte = 142;
+    std::set<bool> locatedBelow;
+    for (int32_t yPos : {140, 180, 220, 260}) {
+        SCOPED_TRACE(yPos);
+        THitRig rig([yPos](TSongBuilder &b) { b.PartSymbol(b.BarTick(2) + b.Quarter(), Forte, yPos); }, 24);
+        TScorePageView &v = rig.View;
+        v.SetWorkMode(swm_SelectMode);
+        ASSERT_GE(rig.Page().Lines->Count(), 2);
+        TPageLineObject &line = rig.Line(0);
+        TPageLineTrackObject &staff = *line.Staves[1];
+        TBarInfoObject &bar = *line.BarInfos->Items(1);
+        TPart *part = rig.Song().Track(staff.Track)->PartAtBar(bar.BarNumber);
+        const double zoom = v.NoteSizeZoom();
+        const int32_t left = line.Left + int32_t(bar.BarRect.Left * zoom);
+        const int32_t right = line.Left + int32_t(bar.BarRect.Right * zoom);
+        std::optional<QPoint> drawn;
+        for (int32_t y = staff.StaffBottom; y < rig.Line(1).Top + 400 && !drawn; y += 2)
+            for (int32_t x = left; x < right && !drawn; x += 2)
+                if (v.HitTestStaffAt(line, 0, bar, staff, part, x, y) == ssm_Symbol)
+                    drawn = QPoint(x, y);
+        ASSERT_TRUE(drawn);
+        locatedBelow.insert(v.LocateStaffAt(drawn->x(), drawn->y(), true, false, 0, nullptr) == 1);
+        const QPoint px = PixelOn(rig, TSpot{&line, &staff, &bar, *drawn}, ssm_Symbol);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, px);
+        EXPECT_EQ(v.ScreenSubSelectMode(), ssm_Symbol);
+        EXPECT_EQ(v.MarkedObjects().CollectObjectsOfKind(mkSymbol).size(), 1u);
+        // Beside it, in the last bar of the line at the same height.
+        const TBarInfoObject &last = *line.BarInfos->Last();
+        const QPoint beside = PixelOf(v, {line.Left + int32_t((last.BarRect.Left + last.BarRect.Right) / 2 * zoom),
+                                         drawn->y()});
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, beside);
+        EXPECT_FALSE(v.MarkedObjects().HasMarks());
+    }
+    EXPECT_EQ(locatedBelow.size(), 2u) << "both rooms met: between the staves and the next line's";
 }
 
 } // namespace page_view_mouse_test

@@ -406,7 +406,8 @@ TEST(PageViewNoteEntry, ShiftAndCtrlReleasedWhilePlacingMoveTheNoteBySemitones)
 
 // While the button is held the note being placed stands in its part, so
 // the notation draws it where it will go; it moves with the pointer, and
-// the release puts in the one note of the undo step, Escape none.
+// the release puts in the one note of the undo step, Escape none, however
+// the pointer moves before the release.
 TEST(PageViewNoteEntry, TheNoteBeingPlacedIsShownInItsPartUntilReleaseOrEscape)
 {
     RegisterUndoAppliers(ProgramUndoAppliers());
@@ -434,12 +435,17 @@ TEST(PageViewNoteEntry, TheNoteBeingPlacedIsShownInItsPartUntilReleaseOrEscape)
             EXPECT_TRUE(HasNoteOn(part, tick, 71)) << "shown where the pointer went";
             EXPECT_FALSE(HasNoteOn(part, tick, 77)) << "and no longer where it was";
             v.PageImage().save(QStringLiteral(MV_BINARY_DIR "/page_view_note_preview.png"));
+            QPoint release = to;
             if (c.Escape) {
                 QTest::keyPress(&v, Qt::Key_Escape);
                 EXPECT_FALSE(HasNoteOn(part, tick, 71));
+                release = from + QPoint(3, 0);
+                QTest::mouseMove(&v, release);
+                EXPECT_FALSE(HasNoteOn(part, tick, 77)) << "the pointer shows nothing anew";
             }
-            QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, to);
+            QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, release);
             EXPECT_EQ(HasNoteOn(part, tick, 71), !c.Escape);
+            EXPECT_FALSE(c.Escape && HasNoteOn(part, tick, 77));
             EXPECT_EQ(v.PlayInfo().Key, 255);
         };
         if (c.Escape) {

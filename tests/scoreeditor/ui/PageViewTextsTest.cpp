@@ -4,6 +4,7 @@
 // syllable edits it in place, Enter taking the text over, Escape dropping it.
 
 #include "HitRig.h"
+#include "PageViewRig.h"
 
 #include "SongSnapshot.h"
 #include "base/CheckedMath.h"
@@ -19,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 namespace page_view_texts_test {
 
@@ -277,6 +280,79 @@ TEST(PageViewTexts, SyllablesClickedUnderABarGoOntoItsNotesInTheClickedStaff)
         }
         EXPECT_LT(ticks[0], ticks[1]) << "the syllables lie on one note";
     }
+}
+
+// A note begun on the last sixteenth of bar 2 and tied into bar 3 is drawn
+// again at bar 3's downbeat: a chord clicked there lands on the downbeat,
+// not on the tied note's start in the bar before.
+TEST(PageViewTexts, AChordClickedAtADownbeatPastATiedNoteStaysInTheBarClicked)
+{
+    THitRig rig([](TSongBuilder &b) {
+        const int32_t q = b.Quarter();
+        b.Track(4, "Tied");
+        b.Note(b.BarTick(3) - q / 4, q / 2, 72);
+        b.Note(b.BarTick(3) + q, q, 72);
+    });
+    TScorePageView &v = rig.View;
+    TPageLineObject &line = rig.Line(0);
+    ASSERT_GE(line.BarCount(), 3);
+    ASSERT_EQ(line.Staves.Count(), 3);
+    const TPageLineTrackObject &staff = *line.Staves[2];
+    const TBarInfoObject &bar = *line.BarInfos->Items(2);
+    ASSERT_LT(rig.Rig.Build.Quarter() / 4, v.SnapTicks()) << "the tied note starts within one snap step";
+    const double zoom = v.NoteSizeZoom();
+    const int32_t y = staff.FirstLine + RoundHalfEven(40 * zoom);
+    // The first pixel of the bar whose point lies on its downbeat.
+    std::optional<QPoint> downbeat;
+    for (int px = PixelOf(v, {line.Left, y}).x(); px < v.width() && !downbeat; ++px) {
+        const QPoint at = v.PagePoint({px, PixelOf(v, {line.Left, y}).y()});
+        const int32_t inLine = TruncToInt((at.x() - line.Left) / zoom);
+        if (inLine >= bar.BarRect.Left && bar.XToTick(inLine, v.SnapTicks()) == bar.StartTick)
+            downbeat = QPoint(px, PixelOf(v, {line.Left, y}).y());
+    }
+    ASSERT_TRUE(downbeat);
+    const int32_t barStart = bar.StartTick;
+    v.SelectTextTool(ChordTool, 0);
+    v.SetLyricText("C G", 0);
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, *downbeat);
+    ASSERT_EQ(rig.Song().ChordList->Count(), 1);
+    EXPECT_EQ(rig.Song().ChordList->Items(0)->Tick, barStart);
+}
+
+// A syllable of the second verse clicked under a bar that holds one of
+// the first is drawn on the second verse's row, below the first's, as the
+// page is shown and as it is printed.
+TEST(PageViewTexts, EachVerseClickedUnderABarIsDrawnOnItsOwnRow)
+{
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    TPageLineObject &line = rig.Line(0);
+    const TPageLineTrackObject &staff = *line.Staves[0];
+    const TBarInfoObject &bar = *line.BarInfos->Items(1);
+    const double zoom = v.NoteSizeZoom();
+    const QPoint at = PixelOf(v, {line.Left + RoundHalfEven((bar.BarRect.Left + bar.BarRect.Right) / 2 * zoom),
+                                  staff.FirstLine + RoundHalfEven(120 * zoom)});
+    const struct {
+        int Tool;
+        const char *Syllable;
+    } verses[] = {{2, "first "}, {3, "second "}};
+    for (const auto &verse : verses) {
+        v.SelectTextTool(verse.Tool, 0);
+        v.SetLyricText(verse.Syllable, 0);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    ASSERT_EQ(rig.Host.Steps.size(), 2u);
+    TRecordingCanvas page(skPDF);
+    v.Core()->DrawPage(page, 0);
+    std::optional<int> first, second;
+    for (const TDrawnText &t : DrawnTexts(page.Log())) {
+        if (t.Text.rfind("first", 0) == 0)
+            first = t.Y;
+        if (t.Text.rfind("second", 0) == 0)
+            second = t.Y;
+    }
+    ASSERT_TRUE(first && second);
+    EXPECT_GT(*second, *first) << "the second verse below the first";
 }
 
 TEST(PageViewTexts, AClickOutsideEveryStaffPlacesNothing)

@@ -393,6 +393,27 @@ TEST(SpacingPage, ResetsWorkOnTheCopiesAndStoreWritesAll)
     UpdateNoteWidthTable(1, nullptr);
 }
 
+// The notes page's density and the spacing page edit one setting: each
+// mode carries one name on both, whichever page chose it.
+TEST(SpacingPage, EachModeHasTheNameTheNotesPageGivesIt)
+{
+    EnsureAppAndFonts();
+    for (int mode = 0; mode < 4; ++mode) {
+        TConfigFile store = FreshStore();
+        store.SetInteger(Setting::NoteSpacingMode.Id, mode);
+        TScoreOption_Noten_Frame notes;
+        notes.SetupTexts();
+        notes.LoadSettings(store);
+        TScoreOption_Abstand_Frame spacing;
+        spacing.SetupTexts();
+        spacing.LoadSettings(store);
+        ASSERT_TRUE(notes.Density[size_t(mode)]->isChecked()) << mode;
+        ASSERT_TRUE(spacing.ModeButtons[size_t(mode)]->isChecked()) << mode;
+        EXPECT_FALSE(spacing.ModeButtons[size_t(mode)]->text().isEmpty()) << mode;
+        EXPECT_EQ(notes.Density[size_t(mode)]->text(), spacing.ModeButtons[size_t(mode)]->text()) << mode;
+    }
+}
+
 TEST(FontsPage, SizesGlobalFontAndFreeTextSettings)
 {
     EnsureAppAndFonts();

@@ -284,7 +284,7 @@ TEST(BandFormTest, GenerationIsRefusedWithoutStyleAndWithMixedMetersAndAsksForAn
     }
 }
 
-TEST(BandFormTest, TakingTheStylesMeterKeepsEachChordAtItsTime)
+TEST(BandFormTest, TakingTheStylesMeterKeepsEachBarsChords)
 {
     TBandRig rig;
     std::vector<std::string> told;
@@ -299,25 +299,15 @@ TEST(BandFormTest, TakingTheStylesMeterKeepsEachChordAtItsTime)
     rig.Form->CurrentStyle()->MeterCode = 2;
     rig.Form->Generate();
     EXPECT_EQ(rig.Asked, (std::vector<TAsked>{{12152, 5413, 3}}));
-    EXPECT_TRUE(told.empty()) << "nothing moved";
-    EXPECT_EQ(rig.Sheet().Bars.Count(), 2 * bars);
+    EXPECT_TRUE(told.empty()) << "nothing lost";
+    // The sheet stays as typed, bar by bar: the band reads bar 1's two
+    // chords onto the two beats of its new bar.
+    EXPECT_EQ(rig.Sheet().Bars.Count(), bars);
     EXPECT_EQ(rig.Sheet().GetBar(1)->Slots[0].ChordName, "C");
-    EXPECT_EQ(rig.Sheet().GetBar(2)->Slots[0].ChordName, "G");
-    EXPECT_EQ(rig.Sheet().GetBar(3)->Slots[0].ChordName, "F");
-    EXPECT_EQ(rig.Sheet().GetBar(8)->EndMarks, EndMarkFine);
+    EXPECT_EQ(rig.Sheet().GetBar(1)->Slots[2].ChordName, "G");
+    EXPECT_EQ(rig.Sheet().GetBar(2)->Slots[0].ChordName, "F");
+    EXPECT_EQ(rig.Sheet().GetBar(4)->EndMarks, EndMarkFine);
     ASSERT_EQ(rig.Host.Steps.size(), 4u) << "three chords, then meter, sheet and parts in one step";
-
-    // 5/4: the downbeat of the old third bar falls on a beat no slot holds.
-    TBandRig five;
-    five.Form->SetTell([&](int, const std::string &text) { told.push_back(text); });
-    five.Sheet().GetBar(2)->Slots[0].ChordName = "Am";
-    five.Sheet().GetBar(4)->EndMarks = EndMarkFine;
-    five.Form->CurrentStyle()->Numerator = 5;
-    five.Form->CurrentStyle()->Denominator = 4;
-    five.Form->CurrentStyle()->MeterCode = 5;
-    five.Form->Generate();
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(five.Sheet().GetBar(1)->Slots[3].ChordName, "Am");
 }
 
 TEST(BandFormTest, ADamagedStyleIsReportedWhenChosenAndGeneratesNothing)
@@ -500,10 +490,51 @@ TEST(BandFormTest, AnUnreadableChordNameIsToldAndMarkedInTheSheet)
     }
     ASSERT_FALSE(unread.empty()) << "whole, not cut: " << ::testing::PrintToString(texts);
     ASSERT_FALSE(read.empty());
-    EXPECT_EQ(unread.substr(0, unread.find('|')), chordFont);
+    // The chord font draws "?" as a note: an unread name is drawn as typed.
+    EXPECT_NE(unread.substr(0, unread.find('|')), chordFont);
     EXPECT_EQ(read.substr(0, read.find('|')), chordFont);
     EXPECT_NE(unread.substr(0, unread.rfind('|')), read.substr(0, read.rfind('|'))) << "in a colour of its own";
     EXPECT_TRUE(Drawn(texts, "C/X?"));
+}
+
+// A message takes the focus from the chord edit, as a real box does: the
+// typing goes on at the slot after the chord it was about, and a question
+// answered No leaves the edit open on its own slot.
+TEST(BandFormTest, TypingGoesOnWhereItWasAfterAMessageTookTheFocus)
+{
+    TBandRig rig;
+    const auto takeFocus = [&] {
+        rig.Editor().ChordEdit()->clearFocus();
+        QApplication::processEvents();
+        EXPECT_FALSE(rig.Editor().IsChordEditing()) << "leaving the edit closed it";
+    };
+    int told = 0;
+    rig.Form->SetTell([&](int, const std::string &) { ++told, takeFocus(); });
+    rig.Editor().OpenChordEdit(0);
+    for (const char *name : {"C", "", "F", "", "Am(maj7)"})
+        rig.Type(name);
+    ASSERT_EQ(told, 1) << "the unreadable name is told";
+    EXPECT_TRUE(rig.Editor().IsChordEditing());
+    EXPECT_EQ(rig.Editor().EditTick(), (2 * 4 + 2) * 96) << "bar 3, beat 3";
+    rig.Type("G7");
+    EXPECT_EQ(rig.Sheet().GetBar(1)->Slots[0].ChordName, "C") << "bar 1 untouched";
+    EXPECT_EQ(rig.Sheet().GetBar(3)->Slots[2].ChordName, "G7");
+    EXPECT_EQ(rig.Editor().EditTick(), 3 * 4 * 96);
+
+    // The last bar's question, answered No.
+    const int32_t last = (NewSheetBarCount - 1) * 4 * 96;
+    rig.Form->SetAsk([&](int, int, int) {
+        takeFocus();
+        return int(mrMsgNo);
+    });
+    rig.Editor().ShowPage(rig.Editor().PageCount());
+    rig.Editor().OpenChordEdit(last);
+    rig.Type("D");
+    EXPECT_TRUE(rig.Editor().IsChordEditing());
+    EXPECT_EQ(rig.Editor().EditTick(), last);
+    rig.Type("Dm");
+    EXPECT_EQ(rig.Sheet().GetBar(NewSheetBarCount)->Slots[0].ChordName, "Dm");
+    EXPECT_EQ(rig.Sheet().GetBar(1)->Slots[0].ChordName, "C");
 }
 
 TEST(BandFormTest, AChordEditTakesNoMoreThanASlotHolds)
