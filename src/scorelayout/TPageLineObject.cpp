@@ -98,6 +98,20 @@ int32_t TPageLineObject::RoomHeight() const
     return h;
 }
 
+void TPageLineObject::LimitRoom(int32_t height)
+{
+    const int32_t total = RoomHeight();
+    if (total <= height)
+        return;
+    const double share = height > 0 ? double(height) / total : 0.0;
+    const auto scaled = [share](int32_t v) { return int32_t(v * share); };
+    for (TStaffCorrection &r : Room) {
+        r.yFirst = scaled(r.yFirst);
+        r.ySec = scaled(r.ySec);
+        r.yNext = scaled(r.yNext);
+    }
+}
+
 void TPageLineObject::ApplyLineInfoSpacing(const TLineInfoObject *lineInfo)
 {
     int32_t offset = 0;

@@ -461,6 +461,11 @@ void TScoreEditor::GiveLineItsRoom(TPageLineObject &line, const TLineInfoObject 
     TLineRoom room = RoomOfLine(*FSong, *FScoreData, line.StartTick, line.EndTick, overhang);
     line.Room = std::move(room.Staves);
     line.RoomOverhang = room.Overhang;
+    // A line alone on its page must still fit it: the system was shrunk to
+    // the page without the room, which then gives way.
+    const int32_t extra = info ? TruncToInt(info->ExtraHeight() * FNoteSize) : 0;
+    const int32_t spare = SystemRoom() - FSystemHeight - extra;
+    line.LimitRoom(spare > 0 ? TruncToInt(spare / FNoteSize) : 0);
     line.RestackStaves(info, TruncToInt(Section().yToNextSys * FNoteSize));
     line.SetVerticalPosition(line.Top, LineHeight(line, info), FNoteSize);
 }
