@@ -19,6 +19,8 @@
 #include "song/TNotenMap.h"
 #include "song/TTickerResolution.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int StemLength = 70, ShortStemLength = 60;
@@ -26,6 +28,9 @@ constexpr int StaffLinesHeight = 80;
 constexpr int32_t MapLineDistance = 20, TabLineDistance = 25;
 constexpr int32_t StemUpReach = 50, StemDownReach = 30;
 constexpr int32_t TieLead = 70, TieInEnd = 10, TabTieInEnd = 14;
+// A tie into a line's first note whose sign stands before it ends this far
+// left of the sign's ink, and is never shorter than this.
+constexpr int32_t TieSignGap = 4, ShortestTieIn = 30;
 constexpr int32_t TieStart = 5, TieEndGap = 2, ShortTie = 50, TieOffset = 10;
 constexpr int32_t TabStemUpShift = 12;
 // Ties on the tablature lines arch over the fret numbers whatever the
@@ -284,6 +289,16 @@ void TScoreBase::DrawChordNotes(TQOR_Canvas &canvas, TVoiceItemArgs &a, const TC
         const TNoteItem *item = voice->Items(firstIndex + i);
         wideColumns = item && item->IsNote() && SignInParentheses(*item, FBarInLine == 0);
     }
+    // How far left of the heads the chord's signs reach: a tie into the
+    // chord (at its line's start only) ends before them.
+    int signReach = 0;
+    const bool tiesInAtLineStart = lineFirstBar && voice->CurrentItem()->Tick == voiceFirstTick;
+    for (int i = 0; tiesInAtLineStart && i <= mates; ++i)
+        if (const TNoteItem *item = voice->Items(firstIndex + i); item && item->IsNote()) {
+            TNoteHeadItem head = HeadItemOf(*item);
+            head.WideColumns = wideColumns;
+            signReach = std::max(signReach, AccidentalReach(head, FBarInLine == 0));
+        }
 
     for (int i = 0; i <= mates; ++i) {
         voice->SeekItem(firstIndex + i);
@@ -344,7 +359,7 @@ void TScoreBase::DrawChordNotes(TQOR_Canvas &canvas, TVoiceItemArgs &a, const TC
         }
 
         if (voice->CurrentTieInCode() != 0 && lineFirstBar && item.Tick == voiceFirstTick) {
-            DrawTieIn(canvas, a, chord.HeadX, chord.Direction, step, string);
+            DrawTieIn(canvas, a, chord.HeadX, chord.Direction, step, string, signReach);
             if (FReport)
                 FReport->AddTie();
         }
@@ -382,11 +397,16 @@ TSlurNote TScoreBase::PrepareTie(int32_t x, int stemCode, int step) const
     return tie;
 }
 
-void TScoreBase::DrawTieIn(TQOR_Canvas &canvas, const TVoiceItemArgs &a, int32_t x, int stemCode, int step, int string)
+void TScoreBase::DrawTieIn(TQOR_Canvas &canvas, const TVoiceItemArgs &a, int32_t x, int stemCode, int step, int string,
+                           int signReach)
 {
     if (a.StaffPartKind != TabOnly) {
-        TSlurNote tie = PrepareTie(x - Nearest(TieLead * FScale), stemCode, step);
-        DrawNoteSlur(canvas, tie, a.Y, x - Nearest(TieInEnd * FScale), step, stemCode, a.StaffPartKind, false, FScale,
+        // The reminder sign of a held note stands between the tie and the
+        // head: the tie ends before it.
+        const int32_t end = std::max(TieInEnd, signReach > 0 ? signReach + TieSignGap : 0);
+        const int32_t start = std::max(TieLead, end + ShortestTieIn);
+        TSlurNote tie = PrepareTie(x - Nearest(start * FScale), stemCode, step);
+        DrawNoteSlur(canvas, tie, a.Y, x - Nearest(end * FScale), step, stemCode, a.StaffPartKind, false, FScale,
                      FColorNotes, false, 0, FSmallStaff);
     }
     if ((a.DrawTab || a.StaffPartKind == TabOnly) && string > 0) {

@@ -36,26 +36,6 @@ constexpr int RaisedSixthAboveTonic = 6, RaisedSeventhAboveTonic = 8;
 
 bool IsBlackKey(int pitch) { return KeyStepTable[pitch].Accidental != 0; }
 
-// A key that the bar's key signature holds (F sharp in D major): written as
-// the signature has it, whatever its neighbours.
-bool IsDegreeOfKey(uint8_t barKey, int pitch)
-{
-    if (barKey >= std::size(KeyTonics))
-        return false;
-    const int above = (pitch - KeyTonics[barKey] + SemitonesPerOctave) % SemitonesPerOctave;
-    return std::find(std::begin(DegreeSemitones), std::end(DegreeSemitones), above) != std::end(DegreeSemitones);
-}
-
-// A black key that a minor key raises: written sharp even where the key
-// signature has flats (the leading tone C sharp of D minor, not D flat).
-bool IsRaisedMinorDegree(uint8_t barKey, int pitch)
-{
-    if (barKey >= std::size(KeyTonics))
-        return false;
-    const int above = (pitch - KeyTonics[barKey] + SemitonesPerOctave) % SemitonesPerOctave;
-    return above == RaisedSixthAboveTonic || above == RaisedSeventhAboveTonic;
-}
-
 // Tablature grace notes whose auxiliary note lies above or below.
 constexpr uint8_t FirstAuxGrace = 9, LastAuxGrace = 16, FirstUpperAuxGrace = 13;
 constexpr int ColumnWidth = 3;
@@ -107,6 +87,29 @@ int SoundingKey(const TSpellContext &ctx, const TNoteItem &item)
 }
 
 } // namespace
+
+bool IsDegreeOfKey(uint8_t barKey, int pitch)
+{
+    if (barKey >= std::size(KeyTonics))
+        return false;
+    const int above = (pitch - KeyTonics[barKey] + SemitonesPerOctave) % SemitonesPerOctave;
+    return std::find(std::begin(DegreeSemitones), std::end(DegreeSemitones), above) != std::end(DegreeSemitones);
+}
+
+bool IsRaisedMinorDegree(uint8_t barKey, int pitch)
+{
+    if (barKey >= std::size(KeyTonics))
+        return false;
+    const int above = (pitch - KeyTonics[barKey] + SemitonesPerOctave) % SemitonesPerOctave;
+    return above == RaisedSixthAboveTonic || above == RaisedSeventhAboveTonic;
+}
+
+
+bool KeepsItsSharp(uint8_t barKey, int key)
+{
+    return key >= 0 && barKey != NoBarKey && !KeyUsesSharps(barKey) &&
+           IsBlackKey(key % SemitonesPerOctave) && IsRaisedMinorDegree(barKey, key % SemitonesPerOctave);
+}
 
 namespace {
 
@@ -180,7 +183,10 @@ TNeighbourVote NeighbourVote(int key, int before, int after, uint8_t barKey)
 
 TBlackKeySpelling NeighbourSpelling(int key, int before, int after, uint8_t barKey)
 {
-    return NeighbourVote(key, before, after, barKey).Spelling;
+    const TNeighbourVote vote = NeighbourVote(key, before, after, barKey);
+    if (KeepsItsSharp(barKey, key) && vote.Weight < nwNeighbourNote)
+        return TBlackKeySpelling::Sharp;
+    return vote.Spelling;
 }
 
 TBlackKeySpelling LineSpelling(std::span<const int> run, int before, int after, uint8_t barKey)
@@ -278,33 +284,75 @@ bool SoundsAsWritten(const TSpellContext &ctx)
     return !ctx.Track || ctx.Track->AbsTrans % SemitonesPerOctave == 0;
 }
 
-// How the note's black key is written: as another staff wrote the same pitch
-// at the same moment; else as its neighbours ask; else as the notes sounding
-// with it name it; else as the chord's other black keys and the key do.
+bool IsTiedPiece(const TNoteItem &item) { return item.Flags & (nfContinued | nfTiedIn); }
+
+// How the note's black key is written.  A tied piece keeps the name its
+// note was struck with.  A struck note: as a note of the same pitch, in any
+// octave and on any staff, was written at the same moment; else as the
+// chord that sounds names its members, where the note is no step of a line
+// or the chord itself sounds its pitch (a line's G sharp between F sharp
+// and G stays a second over F and C; under an A flat chord it is the
+// chord's A flat); else as the staff wrote the key earlier in the bar; else
+// as its neighbours in the line ask; else as the notes sounding with it
+// lean; else as the chord's other black keys and the key do.
 TBlackKeySpelling BlackKeyOfNote(const TSpellContext &ctx, const TNoteItem &item, int key, TBlackKeySpelling chord)
 {
     if (!ctx.Agreement || !SoundsAsWritten(ctx) || key < 0 || !IsBlackKey(key % SemitonesPerOctave))
         return chord;
-    // A tied piece keeps the name its note was struck with.
-    const bool struck = !(item.Flags & (nfContinued | nfTiedIn));
-    if (const TBlackKeySpelling agreed =
-            struck ? ctx.Agreement->Agreed(item.Tick, key) : ctx.Agreement->StruckAs(item.Event(), key);
+    TSpellingAgreement &agreement = *ctx.Agreement;
+    if (const TBlackKeySpelling agreed = IsTiedPiece(item) ? agreement.StruckAs(item.Event(), key)
+                                                           : agreement.Agreed(item.Tick, key);
         agreed != TBlackKeySpelling::ByKey)
         return agreed;
-    if (ctx.Black != TBlackKeySpelling::ByKey)
+    const int ownKey = item.Event() ? int(item.Event()->Data1) : key;
+    const bool line = ctx.Black != TBlackKeySpelling::ByKey;
+    const THarmonySpelling harmony = !line || agreement.ChordToneSounds(ownKey, item.RawTick)
+                                         ? agreement.Harmony(key, item.RawTick, ctx.BarKey)
+                                         : THarmonySpelling{};
+    if (harmony.Strong)
+        return harmony.Spelling;
+    if (const TBlackKeySpelling earlier = ctx.Accidentals ? agreement.InBar(ctx.Accidentals, key) : TBlackKeySpelling::ByKey;
+        earlier != TBlackKeySpelling::ByKey)
+        return earlier;
+    if (line)
         return ctx.Black;
-    const TBlackKeySpelling harmony = HarmonySpelling(key, ctx.Agreement->SoundingAt(item.RawTick));
-    return harmony != TBlackKeySpelling::ByKey ? harmony : chord;
+    return harmony.Spelling != TBlackKeySpelling::ByKey ? harmony.Spelling : chord;
 }
 
 void AgreeOnNote(const TSpellContext &ctx, const TNoteItem &item, int key, const TNoteName &name)
 {
-    if (!ctx.Agreement || !SoundsAsWritten(ctx) || name.Sign == saNone || item.Flags & (nfContinued | nfTiedIn))
+    if (!ctx.Agreement || !SoundsAsWritten(ctx) || name.Sign == saNone)
         return;
     const TBlackKeySpelling spelling = name.Sign == saSharp ? TBlackKeySpelling::Sharp : TBlackKeySpelling::Flat;
+    // A held note names its pitch for what is struck with it and after it
+    // in the bar, as a struck one does.
     ctx.Agreement->Agree(item.Tick, key, spelling);
-    if (item.Flags & nfTiedOut)
+    if (ctx.Accidentals)
+        ctx.Agreement->NameInBar(ctx.Accidentals, key, spelling);
+    if (!IsTiedPiece(item) && item.Flags & nfTiedOut)
         ctx.Agreement->Struck(item.Event(), key, spelling);
+}
+
+// The written names of a chord's notes: the tied pieces first, whose names
+// are kept, so that a key struck with them in another octave takes theirs.
+std::array<TNoteName, MaxChordNotes> NamesOfChord(const TSpellContext &ctx, std::span<TNoteItem *const> chord,
+                                                  bool noSpelling)
+{
+    const TBlackKeySpelling black = ChordBlackKeys(ctx, chord);
+    std::array<TNoteName, MaxChordNotes> names{};
+    for (const bool tied : {true, false})
+        for (std::size_t i = 0; i < chord.size(); ++i) {
+            const TNoteItem *item = chord[i];
+            if (!item || !item->IsNote() || IsTiedPiece(*item) != tied)
+                continue;
+            const bool alternative = item->SignValue() != 0;
+            const int key = SoundingKey(ctx, *item);
+            names[i] = SpellKey(key, ctx.BarKey, noSpelling, alternative,
+                                noSpelling ? black : BlackKeyOfNote(ctx, *item, key, black));
+            if (!noSpelling && !alternative)
+                AgreeOnNote(ctx, *item, key, names[i]);
+        }
+    return names;
 }
 
 } // namespace
@@ -312,21 +360,18 @@ void AgreeOnNote(const TSpellContext &ctx, const TNoteItem &item, int key, const
 void SpellChord(const TSpellContext &ctx, std::span<TNoteItem *const> chord)
 {
     const bool noSpelling = IsDrumTabOrAccordion(ctx.KeyType);
-    const TBlackKeySpelling black = ChordBlackKeys(ctx, chord);
     const bool noSigns = noSpelling || (ctx.Track && ctx.Track->NoSign);
     TStepAccidentals none{};
     TStepAccidentals &inForce = ctx.Accidentals ? *ctx.Accidentals : none;
     int previousStep = -1;
     uint8_t previousCode = 0;
-    for (TNoteItem *item : chord.first(std::min<std::size_t>(chord.size(), MaxChordNotes))) {
+    chord = chord.first(std::min<std::size_t>(chord.size(), MaxChordNotes));
+    const std::array<TNoteName, MaxChordNotes> names = NamesOfChord(ctx, chord, noSpelling);
+    for (std::size_t i = 0; i < chord.size(); ++i) {
+        TNoteItem *item = chord[i];
         if (!item || !item->IsNote())
             continue;
-        const bool alternative = item->SignValue() != 0;
-        const int key = SoundingKey(ctx, *item);
-        const TNoteName name =
-            SpellKey(key, ctx.BarKey, noSpelling, alternative, noSpelling ? black : BlackKeyOfNote(ctx, *item, key, black));
-        if (!noSpelling && !alternative)
-            AgreeOnNote(ctx, *item, key, name);
+        const TNoteName &name = names[i];
         const bool continued = item->Flags & (nfContinued | nfTiedIn);
         uint8_t &force = inForce[std::size_t(name.Step)];
         uint8_t shown = saNone;

@@ -33,6 +33,17 @@ enum class TBlackKeySpelling : uint8_t { ByKey, Sharp, Flat };
 // No key signature to keep: any key index above 15.
 constexpr uint8_t NoBarKey = 255;
 
+// Whether the pitch class (0..11) is a degree of the major scale of the key
+// index (F sharp in D major); never for NoBarKey.
+bool IsDegreeOfKey(uint8_t barKey, int pitch);
+// Whether the pitch class is the raised sixth or seventh of the minor of
+// the key index (C sharp in one flat: the leading tone of D minor).
+bool IsRaisedMinorDegree(uint8_t barKey, int pitch);
+// A black key that stays sharp in a line of a key of flats, whatever its
+// neighbours: the raised degree of the key's minor (the leading tone C
+// sharp of D minor before a B flat).
+bool KeepsItsSharp(uint8_t barKey, int key);
+
 // The written name of a key: sharps or flats by the key index of the bar,
 // the raised sixth and seventh of the key's minor (C sharp in one flat,
 // F sharp in two), the exceptions of the keys with many accidentals, and
@@ -47,7 +58,7 @@ TNoteName SpellKey(int key, uint8_t barKey, bool sharpsOnly, bool alternative,
 // unison): the keys of the notes before and after it, -1 where there is
 // none.  A neighbour note between two of one pitch is written so whatever
 // the key; in a passage a black key that the bar's key signature holds is
-// left to the key.
+// left to the key, and one that KeepsItsSharp stays sharp.
 TBlackKeySpelling NeighbourSpelling(int key, int before, int after, uint8_t barKey = NoBarKey);
 
 // The spelling of black keys a line plays one after another (F# G#, Bb Ab,

@@ -225,7 +225,7 @@ void TScoreBase::DrawLineSymbol(TQOR_Canvas& c, int32_t staffY, int32_t x, doubl
     const int y = staffY + T(symbol.yPos * G);
     const int32_t ownTick = CheckedAdd(partStart, symbol.Tick);
     const int32_t endTick = ClampToLine(CheckedAdd(ownTick, symbol.LengthT));
-    const int endX = endTick < ownTick ? x : T(FCurrentLine->BarInfos->TickToX(endTick) * F) + lineX;
+    const int endX = endTick < ownTick ? x : T(FCurrentLine->BarInfos->SpanEndToX(endTick) * F) + lineX;
 
     c.SetFontSetting(FGlyphContext.SymbolFont);
     c.SetFontColor(colour);

@@ -9,6 +9,7 @@
 
 #include "base/CheckedMath.h"
 #include "scorelayout/TBarInfoColl.h"
+#include "scorelayout/VerseRows.h"
 #include "song/TGraficCollection.h"
 #include "song/TStrCounterColl.h"
 #include "song/TTaktArtListe.h"
@@ -304,7 +305,8 @@ void TScoreBase::PaintVerses(TQOR_Canvas& c, const TStrCounterColl* verses, int3
         return;
     const TSectionFont& f = section->LyricsFont;
     const double G = FBarPass.GlyphScale;
-    const int32_t lineHeight = T(f.Size * (section->SLFactor + 100) / 100.0);
+    const int32_t lineHeight = VerseRowHigh(f.Size, section->SLFactor);
+    const bool karaokeRow = ShowsKaraokeRow(FBarPass.Track, FLyrics);
     const bool kuvelo = FBarPass.Track->Kuvelo;
     const bool rawMarks = QString::fromStdString(f.Name).contains(VerseMarksFont);
     for (int i = 0; i < verses->Count(); ++i) {
@@ -313,7 +315,8 @@ void TScoreBase::PaintVerses(TQOR_Canvas& c, const TStrCounterColl* verses, int3
         if (!InPassBar(tick))
             continue;
         const TColor colour = v.Marked ? MarkedSymbolColour : FColorText;
-        const int32_t vy = FBarPass.StaffY + T((int64_t(y) + (std::max(1, v.Verse) - 1) * int64_t(lineHeight)) * G);
+        const int32_t vy =
+            FBarPass.StaffY + T((int64_t(y) + VerseBaselineBelowText(v.Verse, lineHeight, f.Size, karaokeRow)) * G);
         const int32_t vx = FBarPass.LineX + T((FBarInfo->TickToX(int32_t(tick), FProportional) + VerseIndent) * FScale);
         std::string text = v.GetPlainText();
         if (kuvelo) {

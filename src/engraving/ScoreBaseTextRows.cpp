@@ -315,7 +315,9 @@ void TScoreBase::DrawRowEvent(TTextRow& row, int index)
 // A text of the chord row stands left of its beat by a share of its width,
 // never over the text before it, and within the line: a plain text ends
 // where the next text of the line begins; a chord name at the line's end
-// moves left as far as the text before it allows rather than lose its end.
+// moves left as far as the text before it allows, and what still does not
+// fit runs on into the margin: a name is never cut, a cut one ("Am(")
+// would read as another chord or as a fault that is not there.
 void TScoreBase::DrawChordRowText(TTextRow& row, int index, const QString& text, int32_t x, int32_t dx, int32_t y,
                                   bool chordName)
 {
@@ -333,7 +335,7 @@ void TScoreBase::DrawChordRowText(TTextRow& row, int index, const QString& text,
         right = std::min(right, NextRowTextX(row, index) - space);
     else if (left + width > right)
         left = std::max(right - width, leftmost);
-    const QString shown = CutToWidth(c, text, right - left);
+    const QString shown = chordName ? text : CutToWidth(c, text, right - left);
     if (shown.isEmpty())
         return;
     c.SetTextAlign(TA_LEFT | TA_TOP);

@@ -15,6 +15,22 @@
 class TMidiCounterColl;
 class TMidiMsg;
 
+// The spelling of a black key by the keys sounding with it: of the ways to
+// write their black keys, the one that stands most pairs a third, fourth,
+// fifth, sixth or minor seventh apart, each black key the bar's key
+// signature holds (F sharp in D major) counting as one pair more when it is
+// written so; ByKey when both names of the key do equally well.  Strong
+// when the key, so written, stands such an interval but the seventh from
+// two or more of the others: it is a member of the chord they make (the A sharp of an F
+// sharp major chord), not a note passing by.
+struct THarmonySpelling {
+    TBlackKeySpelling Spelling = TBlackKeySpelling::ByKey;
+    bool Strong = false;
+};
+THarmonySpelling HarmonyOf(int key, uint16_t sounding, uint8_t barKey);
+// HarmonyOf without a key signature.
+TBlackKeySpelling HarmonySpelling(int key, uint16_t sounding);
+
 class TSpellingAgreement {
 public:
     // A new bar (song ticks): what its staves strike is added next.
@@ -24,10 +40,23 @@ public:
     void AddPartNotes(const TMidiCounterColl &notes, int32_t partStart);
     // The pitch classes sounding at the song tick, bit n for pitch class n.
     uint16_t SoundingAt(int32_t tick) const;
-    // How a staff wrote the key at the moment (the drawn tick), ByKey when
-    // none did yet; a spelling once agreed stays for the bar.
+    // Whether a chord tone of the key's pitch class, in any octave and part,
+    // sounds at the song tick: a note struck together with another of its
+    // part's notes, other than the key's own note struck at that tick.
+    bool ChordToneSounds(int key, int32_t tick) const;
+    // How a staff wrote the key's pitch, in any octave, at the moment (the
+    // drawn tick), ByKey when none did yet; a spelling once agreed stays for
+    // the bar.
     TBlackKeySpelling Agreed(int32_t tick, int key) const;
     void Agree(int32_t tick, int key, TBlackKeySpelling spelling);
+    // How the staff (any token that stands for it) wrote the key's pitch
+    // earlier in the bar, ByKey when it did not: a line that passes the same
+    // black key twice, or strikes one chord again, names it once.
+    TBlackKeySpelling InBar(const void *staff, int key) const;
+    void NameInBar(const void *staff, int key, TBlackKeySpelling spelling);
+    // What the keys sounding at the song tick make of the key in the bar's
+    // key index (see HarmonyOf).
+    THarmonySpelling Harmony(int key, int32_t tick, uint8_t barKey);
     // How a note was written where it was struck (its note-on and key): the
     // pieces it is tied on to keep that name in the bars and lines after.
     // Kept for the engine's life; a struck note laid out again writes anew.
@@ -38,9 +67,14 @@ private:
     struct TSounding {
         int32_t Start, End;
         int Key;
+        bool ChordTone = false; // struck together with another of its part's notes
     };
     std::vector<TSounding> FNotes;
     std::map<std::pair<int32_t, int>, TBlackKeySpelling> FAgreed;
+    std::map<std::pair<const void *, int>, TBlackKeySpelling> FInBar;
+    // HarmonyOf of every pitch class, by the sounding classes and the key:
+    // a system strikes few sonorities again and again.
+    std::unordered_map<uint32_t, uint64_t> FHarmonies;
     struct TStruck {
         int Key;
         TBlackKeySpelling Spelling;
@@ -49,7 +83,3 @@ private:
     int32_t FStart = 0, FEnd = 0;
 };
 
-// The spelling of a black key by the keys sounding with it: the black keys
-// all sharp or all flat, whichever stands more pairs a third, fourth,
-// fifth, sixth or minor seventh apart; ByKey when they do not decide.
-TBlackKeySpelling HarmonySpelling(int key, uint16_t sounding);

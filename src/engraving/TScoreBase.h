@@ -326,7 +326,10 @@ public:
     // Staff height in units for the stem and bracket routines.
     static int StaffHeightOf(const TPrintTrackObject &track, int staffPartKind);
     TSlurNote PrepareTie(int32_t x, int stemCode, int step) const;
-    void DrawTieIn(TQOR_Canvas &canvas, const TVoiceItemArgs &args, int32_t x, int stemCode, int step, int string);
+    // signReach: how far left of the head the chord's signs reach, 0 for
+    // none.
+    void DrawTieIn(TQOR_Canvas &canvas, const TVoiceItemArgs &args, int32_t x, int stemCode, int step, int string,
+                   int signReach = 0);
     void DrawTieOut(TQOR_Canvas &canvas, const TVoiceItemArgs &args, int32_t x, int32_t target, int stemCode, int step,
                     bool alone, int string);
     void DrawSlurEnds(TQOR_Canvas &canvas, const TVoiceItemArgs &args, int32_t x, int stemCode, TNoteItem &item,

@@ -371,7 +371,7 @@ private:
     {
         count = 0;
         TLineNote n = NeighbourNote(i + direction, direction);
-        while (count < MaxLineRun && n.Key >= 0 && IsBlackKey(n.Key)) {
+        while (count < MaxLineRun && n.Key >= 0 && IsBlackKey(n.Key) && !KeepsItsSharp(In.BarKey, n.Key)) {
             keys[std::size_t(count++)] = n.Key;
             n = NeighbourNote(n.Entry + direction, direction);
         }
@@ -397,6 +397,10 @@ private:
         const int at = In.Notes->FirstAtOrAfter(tick);
         if (at >= In.Notes->Count() || In.Notes->Items(at)->Tick != tick)
             return TBlackKeySpelling::ByKey;
+        const int key = item.Event()->Data1;
+        // The minor's raised degree is no member of the run around it.
+        if (KeepsItsSharp(In.BarKey, key))
+            return NeighbourSpelling(key, NeighbourNote(at - 1, -1).Key, NeighbourNote(at + 1, 1).Key, In.BarKey);
         std::array<int, MaxLineRun> earlier{}, later{};
         int earlierCount = 0, laterCount = 0;
         const int before = BlackRun(at, -1, earlier, earlierCount).Key;
@@ -405,7 +409,7 @@ private:
         std::size_t length = 0;
         for (int k = earlierCount - 1; k >= 0; --k)
             run[length++] = earlier[std::size_t(k)];
-        run[length++] = item.Event()->Data1;
+        run[length++] = key;
         for (int k = 0; k < laterCount; ++k)
             run[length++] = later[std::size_t(k)];
         return LineSpelling(std::span<const int>(run.data(), length), before, after, In.BarKey);

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr int AttributeButtons = 14;
-constexpr int HeadButtons = 12;
 constexpr int FirstArticulationButton = 3;
 
 } // namespace
@@ -44,8 +43,11 @@ bool AttributeButtonRepeats(int button)
 
 int NoteHeadKindOfButton(int button)
 {
-    static constexpr std::array<int, HeadButtons> Kinds = {0, 7, 2, 1, 5, 6, 3, 4, 8, 9, 10, 11};
-    return button >= 1 && button <= HeadButtons ? Kinds[size_t(button - 1)] : -1;
+    // Each button places the head its picture and hint show, in the head
+    // types the score draws (1 cross, 2 diamond, 3 triangle, 4 struck
+    // through, 10 open slash); the drum maps' stored types draw the same.
+    static constexpr std::array<int, NoteHeadButtons> Kinds = {0, 7, 1, 2, 5, 6, 10, 3, 8, 9, 4, 11};
+    return button >= 1 && button <= NoteHeadButtons ? Kinds[size_t(button - 1)] : -1;
 }
 
 TVoiceAction VoiceButtonAction(int button)

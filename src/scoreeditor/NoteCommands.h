@@ -42,6 +42,7 @@ TAttributeAction AttributeGridAction(int button);
 bool AttributeButtonRepeats(int button);
 
 // The head kind a note-head button gives; -1 outside the palette.
+constexpr int NoteHeadButtons = 12;
 int NoteHeadKindOfButton(int button);
 
 // A voice button on marked notes: the voice it sets, or the special

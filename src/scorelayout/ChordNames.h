@@ -77,6 +77,7 @@ struct TChordNameStyle {
     int AugStyle = 0;        // 1: "+", 2: "aug", else "#5"
     bool AddWord = false;    // "add" before a lone ninth
     bool GermanNames = true; // B natural is named H
+    bool operator==(const TChordNameStyle &) const = default;
 };
 // The style the program uses.
 TChordNameStyle &CurrentChordNameStyle();

@@ -5,6 +5,7 @@
 #include "scorelayout/TPageLineObject.h"
 #include "scorelayout/TPrintSectionData.h"
 #include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/VerseRows.h"
 #include "song/TGraficCollection.h"
 #include "song/TMidiList.h"
 #include "song/TNoteCounterColl.h"
@@ -199,7 +200,9 @@ void CollectTexts(const TBarScope &s, TStrCounterColl *list, int64_t origin, boo
         const int64_t tick = origin + t.Tick;
         if (!TickInBar(s.Bar, tick))
             continue;
-        const int32_t yOffset = lyrics ? CheckedAdd(s.Staff.TextLineY(), t.Pos) : StaffTextYOffset(s.Staff, t.Pos);
+        const int32_t yOffset =
+            lyrics ? CheckedAdd(VerseLineY(s.Staff, t.Verse, fonts, s.Scope.Song ? s.Scope.Song->KaraokeList.get() : nullptr), t.Pos)
+                   : StaffTextYOffset(s.Staff, t.Pos);
         const int32_t ax = s.AnchorX(tick, t.xDelta), ay = s.AnchorY(yOffset);
         const TLineBox box = lyrics ? CentredTextBox(*metrics, fonts.Lyric, px, t.Text, ax, ay)
                                     : StaffTextBox(fonts, s.Staff, t.Text, s.Scope.Zoom, ax, ay);
@@ -329,6 +332,7 @@ TLineTextFonts LineTextFontsOf(const TPrintSectionData &section, const TTextMetr
     const TSectionFont verses = DrawnVerseFont(section.LyricsFont);
     fonts.Lyric = FontOf(verses.Name, verses.Style);
     fonts.LyricHigh = verses.Size;
+    fonts.VerseRowHigh = VerseRowHigh(verses.Size, section.SLFactor);
     const TSectionFont karaoke = DrawnKaraokeFont(section.KaraokeFont, section.LyricsFont);
     fonts.Karaoke = FontOf(karaoke.Name, karaoke.Style);
     fonts.KaraokeHigh = karaoke.Size;

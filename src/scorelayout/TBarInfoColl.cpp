@@ -190,3 +190,11 @@ int32_t TBarInfoColl::TickToX(int32_t tick) const
     TBarInfoObject *bar = FindBarAtTick(tick);
     return bar ? bar->TickToX(tick, false) : 0;
 }
+
+int32_t TBarInfoColl::SpanEndToX(int32_t tick) const
+{
+    TBarInfoObject *before = tick > INT32_MIN ? FindBarAtTick(tick - 1) : nullptr;
+    if (before && int64_t(before->StartTick) + before->Length == tick)
+        return before->TickToX(tick, false);
+    return TickToX(tick);
+}

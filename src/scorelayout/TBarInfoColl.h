@@ -30,6 +30,10 @@ public:
     TBarInfoObject *FindBarAtX(int32_t x) const;
     TBarInfoObject *FindBarAtTick(int32_t tick) const;
     int32_t TickToX(int32_t tick) const;
+    // Where a span of time ending at tick ends: a span that ends with a
+    // bar ends at that bar's end, not at the next bar's first note beyond
+    // its bar line, repeat sign or header.
+    int32_t SpanEndToX(int32_t tick) const;
 
     bool Proportional = false;
 

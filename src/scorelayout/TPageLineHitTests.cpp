@@ -12,6 +12,7 @@
 #include "scorelayout/LayoutMeasures.h"
 #include "scorelayout/TNoteItem.h"
 #include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/VerseRows.h"
 #include "song/TGraficCollection.h"
 #include "song/TPart.h"
 #include "song/TStrCounterColl.h"
@@ -136,7 +137,7 @@ void CollectTiedPieces(const TQorList<TBarNoteObject> &bars, int barIndex, const
 
 TSubSelectMode TPageLineTrackObject::HitTestItems(const TPageLineObject &line, int staffIndex, TBarInfoObject &bar, int32_t x,
                                        int32_t y, const TPart *part, int partIndex, const TLineTextFonts &fonts,
-                                       double zoom, TSymbolMsgInfos &info) const
+                                       double zoom, TSymbolMsgInfos &info, const TStrCounterColl *karaoke) const
 {
     const bool proportional = line.BarInfos && line.BarInfos->Proportional;
     auto start = [&](int64_t tick, int32_t xDelta, int32_t yOffset, int index) {
@@ -189,7 +190,8 @@ TSubSelectMode TPageLineTrackObject::HitTestItems(const TPageLineObject &line, i
             const int64_t tick = origin + t.Tick;
             if (!InBar(bar, tick))
                 continue;
-            const int32_t yOffset = lyrics ? CheckedAdd(TextLineY(), t.Pos) : StaffTextYOffset(*this, t.Pos);
+            const int32_t yOffset =
+                lyrics ? CheckedAdd(VerseLineY(*this, t.Verse, fonts, karaoke), t.Pos) : StaffTextYOffset(*this, t.Pos);
             const int32_t ax = anchorX(tick, t.xDelta), ay = anchorY(yOffset);
             const TBox box = lyrics ? CentredTextBox(*fonts.Metrics, fonts.Lyric, px, t.Text, ax, ay)
                                     : StaffTextBox(fonts, *this, t.Text, zoom, ax, ay);

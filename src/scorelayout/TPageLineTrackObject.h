@@ -30,6 +30,7 @@ struct TLineTextFonts {
     int32_t ChordHigh = 0;
     TFontSetting Lyric; // the verses of a part
     int32_t LyricHigh = 0;
+    int32_t VerseRowHigh = 0; // one verse row, baseline to baseline
     TFontSetting Karaoke; // the song's karaoke row
     int32_t KaraokeHigh = 0;
     TFontSetting FreeText;
@@ -108,10 +109,11 @@ public:
                                 double zoom, const TStaffVoiceBars &voices, TSymbolMsgInfos &info) const;
     TStaffVoiceBars OwnVoiceBars() const;
     // The part's symbols, free texts and lyrics, then the print track's
-    // texts and symbols; part may be nullptr.
+    // texts and symbols; part may be nullptr.  The verses stand under the
+    // song's karaoke row where the staff shows one.
     TSubSelectMode HitTestItems(const TPageLineObject &line, int staffIndex, TBarInfoObject &bar, int32_t x, int32_t y,
                                 const TPart *part, int partIndex, const TLineTextFonts &fonts, double zoom,
-                                TSymbolMsgInfos &info) const;
+                                TSymbolMsgInfos &info, const TStrCounterColl *karaoke = nullptr) const;
     // The song's chords, or else its karaoke texts, where the staff shows them.
     TSubSelectMode HitTestTexts(const TPageLineObject &line, int staffIndex, TBarInfoObject &bar, int32_t x, int32_t y,
                                 const TStrCounterColl *chords, const TStrCounterColl *lyrics,

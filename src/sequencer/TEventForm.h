@@ -184,6 +184,7 @@ private:
     void ShowValueField(bool shown, const QString& label, const QString& text, bool editable);
     void ShowSlider(int slider, bool shown, int min, int max, int value, const QString& label);
     void SetEditButtons(bool on);
+    void EnableRowButtons(const TEditObj& row);
     // The count stands after the track label, further right when a long
     // track label would run into it.
     void PlaceCountLabel();

@@ -243,10 +243,8 @@ void TEventForm::ShowRowDetails(int index)
         b->hide();
     if (!RowOk(index))
         return;
-    CopySpeed->setEnabled(true);
-    CopyIncBttn->setEnabled(true);
-    DeleteSpeed->setEnabled(true);
     const TEditObj& row = FRowCache.Rows()[std::size_t(index)];
+    EnableRowButtons(row);
     if (row.Kind == rkNote && FHost && FHost->IsSongWindow())
         if (const TMidiMsg* on = row.Msg.Get())
             FHost->ShowNoteInKeyEditor(row.Tick, on->Data1);
@@ -291,6 +289,25 @@ void TEventForm::AuditionRow(const TEditObj& row)
             FHost->AuditionNote(row.Track, on->Data1, on->Data2);
 }
 
+// A chosen row can be edited and deleted however it was chosen (a click,
+// the end of a dialog, a deletion that moved on to it); only some kinds
+// can be copied.
+void TEventForm::EnableRowButtons(const TEditObj& row)
+{
+    EditSpeed->setEnabled(true);
+    DeleteSpeed->setEnabled(true);
+    switch (row.Kind) {
+    case rkChord:
+    case rkLyric:
+    case rkChannel: CopySpeed->setEnabled(true); break;
+    case rkMeta:
+        CopySpeed->setEnabled(FPartCount == 0 || (row.Meta && (row.Meta->MetaType == 3 || row.Meta->MetaType == 4)));
+        break;
+    default: CopySpeed->setEnabled(false); break;
+    }
+    CopyIncBttn->setEnabled(CopySpeed->isEnabled());
+}
+
 void TEventForm::EventListBoxClick()
 {
     Activate();
@@ -303,21 +320,12 @@ void TEventForm::EventListBoxClick()
     if (HasCurrentRow()) {
         const int index = std::max(0, ItemIndex());
         const TEditObj& row = FRowCache.Rows()[std::size_t(index)];
-        switch (row.Kind) {
-        case rkNote:
+        EnableRowButtons(row);
+        if (row.Kind == rkNote) {
             AuditionRow(row);
             if (FHost)
                 if (const TMidiMsg* on = row.Msg.Get())
                     FHost->ShowNoteInKeyEditor(row.Tick, on->Data1);
-            break;
-        case rkChord:
-        case rkLyric:
-        case rkChannel: CopySpeed->setEnabled(true); break;
-        case rkMeta:
-            CopySpeed->setEnabled(FPartCount == 0 ||
-                                  (row.Meta && (row.Meta->MetaType == 3 || row.Meta->MetaType == 4)));
-            break;
-        default: break;
         }
         const std::vector<int> selected = SelectedRows();
         if (selected.size() == 1) {

@@ -150,7 +150,14 @@ void TEventForm::DelEventBtnClick()
         BuildMultiUndoObject();
     }
     FShowDetails = true;
-    ClearDetails();
+    // The row a deletion moved on to is chosen as fully as a click would
+    // choose it, with its details and the buttons that act on it: what is
+    // drawn chosen is what the next Delete or Edit takes.
+    const int current = ItemIndex();
+    if (RowOk(current) && SelectedRows() == std::vector<int>{current})
+        ReselectRow(current);
+    else
+        ClearDetails();
 }
 
 void TEventForm::DeleteRow(int index)

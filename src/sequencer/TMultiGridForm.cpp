@@ -393,7 +393,7 @@ int TMultiGridForm::LayoutPanes()
         FVisibleRows = std::max((clientHeight - BottomSpace) / KeyRowPixels, 0);
         FGridHeight = FVisibleRows * KeyRowPixels;
     }
-    FGridWidth = std::max(width() - SideWidth, 0);
+    FGridWidth = GetPaneWidth() - SideWidth;
     const bool zoomFitted = FitStyleMakerZoom();
 
     TFirstGridWindow *grid = VisibleGrid();

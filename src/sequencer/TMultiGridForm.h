@@ -14,6 +14,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -75,7 +76,10 @@ public:
     void LoadTrack();
     TPart *CurrentPart() const { return FPart; }
     int32_t CurrentTrack() const { return FTrack; }
-    int GetPaneWidth() const { return FGridWidth + SideWidth; }
+    // From the form's own width, which a new geometry sets at once: the
+    // grid width follows only with the resize event, which a form not yet
+    // shown receives later, after the frame has placed the controller pane.
+    int GetPaneWidth() const { return std::max(width() - SideWidth, 0) + SideWidth; }
     void GetCurrentPartAndTrack(TPart *&part, int32_t &track) const;
     int LayoutPanes();
     void FollowSongPosition(int32_t tick, bool page);

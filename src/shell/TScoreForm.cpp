@@ -9,6 +9,7 @@
 #include "base/SettingIds.h"
 #include "base/ProgramFolders.h"
 #include "engine/TMidiEngine.h"
+#include "scorelayout/ChordNames.h"
 #include "scorelayout/LayoutIni.h"
 #include "scorelayout/TPrintInfos.h"
 #include "scorelayout/TPrintTrackObject.h"
@@ -33,6 +34,21 @@ constexpr int PanelHeightLoss = 5;
 constexpr int ViewHeightLoss = 2;
 constexpr const char *ArrangeRegisterName = "Arrange";
 constexpr const char *RecordPartName = "Rec";
+
+// What the chord page sets: how names are spelt and whether the chord font
+// draws them.
+struct TChordNaming {
+    TChordNameStyle Style;
+    bool ChordFont = Setting::ChordSymbolFont.Default;
+    bool operator==(const TChordNaming &) const = default;
+};
+
+TChordNaming ChordNamingNow()
+{
+    if (!ProgramSettings)
+        return {};
+    return {ChordNameStyleFromSettings(*ProgramSettings), GetSetting(*ProgramSettings, Setting::ChordSymbolFont)};
+}
 
 } // namespace
 
@@ -128,6 +144,15 @@ void TScoreForm::LeaveState()
 {
     StoreState();
     FEditor->StoreEditorState();
+}
+
+void TScoreForm::Resume()
+{
+    if (!FSong)
+        return;
+    FSong->ViewState.ScoreViewFlag = FScoreView;
+    if (FSongWindow)
+        FSongWindow->UpdateLayoutMenus(GetLayoutStaffCount(), GetLayoutIndex() > 0);
 }
 
 void TScoreForm::ApplyLanguage()
@@ -507,7 +532,13 @@ bool TScoreForm::OpenScoreOptions(int page, int item)
     std::string name = GetLayoutName();
     const std::string before = name;
     bool changed = false;
-    if (!dialog(this, *FSong, *layout, index, page, item, InPanel(), name, changed, TrackEditHost()))
+    const TChordNaming naming = ChordNamingNow();
+    const bool accepted = dialog(this, *FSong, *layout, index, page, item, InPanel(), name, changed, TrackEditHost());
+    // The chord page writes the program's chord naming at its own OK, even
+    // when the score options are then cancelled.
+    if (FSongWindow && ChordNamingNow() != naming)
+        FSongWindow->RefreshChordNames();
+    if (!accepted)
         return false;
     if (name != before && !name.empty())
         RenameLayout(name);

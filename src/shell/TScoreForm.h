@@ -46,6 +46,8 @@ public:
     TTapeSong *Song() const { return FSong; }
     void StoreState();
     void LeaveState();
+    // Shown again over the song it was left with, its layout as it was.
+    void Resume();
     void ApplyLanguage();
     void RefreshAfterOptions();
 

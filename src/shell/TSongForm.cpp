@@ -6,6 +6,7 @@
 #include "actions/ScoreLayoutActions.h"
 #include "actions/StyleSectionActions.h"
 #include "base/LanguageTexts.h"
+#include "scorelayout/ChordNames.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
 #include "song/ProgramGlobals.h"
@@ -47,6 +48,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -103,6 +105,7 @@ TMidiEngine* TSongForm::Engine() const { return &FMain.Session().Engine(); }
 void TSongForm::SetSong(const std::string& name, const std::string& path, bool band, TTapeSong* song)
 {
     StopPosition = 0;
+    DropKeptScoreView();
     FilePath = path;
     SongName = name;
     setWindowTitle(QString::fromStdString(name));
@@ -213,6 +216,8 @@ void TSongForm::SetView(int kind, bool force)
     }
     if (FScoreView)
         FScoreView->ResetTracksOutsideLayout();
+    if (kind == vkTape)
+        KeepScoreView();
     FreeViews();
     if (QAction* casm = FMain.MenuItem(QStringLiteral("CASMEditor")))
         casm->setEnabled(false);
@@ -225,10 +230,15 @@ void TSongForm::SetView(int kind, bool force)
         FTapeView->SetSong(FSong);
         FTapeView->show();
     } else if (kind == vkScore) {
-        FScoreView = new TScoreForm(this, emScoreView, this);
+        const bool kept = ResumeKeptScoreView();
+        if (!kept)
+            FScoreView = new TScoreForm(this, emScoreView, this);
         LayoutViews();
         FMain.FillNewLayoutMenu();
-        FScoreView->SetSong(FSong, true);
+        if (kept)
+            FScoreView->Resume();
+        else
+            FScoreView->SetSong(FSong, true);
         FScoreView->show();
         FScoreView->setFocus();
     }
@@ -270,6 +280,31 @@ void TSongForm::FreeViews()
     delete FScoreView;
     FTapeView = nullptr;
     FScoreView = nullptr;
+}
+
+void TSongForm::KeepScoreView()
+{
+    DropKeptScoreView();
+    if (!FScoreView || !FSong)
+        return;
+    FScoreView->hide();
+    FKeptScoreSong.Take(*FSong);
+    FKeptScoreView = std::exchange(FScoreView, nullptr);
+}
+
+bool TSongForm::ResumeKeptScoreView()
+{
+    if (!FKeptScoreView || !FSong || !FKeptScoreSong.Matches(*FSong)) {
+        DropKeptScoreView();
+        return false;
+    }
+    FScoreView = std::exchange(FKeptScoreView, nullptr);
+    return true;
+}
+
+void TSongForm::DropKeptScoreView()
+{
+    delete std::exchange(FKeptScoreView, nullptr);
 }
 
 void TSongForm::StoreViewState()
@@ -316,6 +351,7 @@ void TSongForm::ReleaseSong()
         FTapeView->SetSong(nullptr);
     if (FScoreView)
         FScoreView->SetSong(nullptr, false, false);
+    DropKeptScoreView();
     FSong = nullptr;
     RoutedUndoSong = nullptr;
 }
@@ -349,6 +385,9 @@ void TSongForm::ApplyLanguage()
         FTapeView->ApplyCaptions();
     if (FScoreView)
         FScoreView->ApplyLanguage();
+    // A view put away is built anew in the language and options of its
+    // return.
+    DropKeptScoreView();
 }
 
 void TSongForm::RefreshAfterOptions()
@@ -356,11 +395,23 @@ void TSongForm::RefreshAfterOptions()
     if (FTapeView) {
         FTapeView->ReloadDrumNames();
         FTapeView->ReadPartAreaSettings();
-        // Every view of chord names, the chord naming may have changed.
-        FTapeView->RefreshAfterChordEdit(edNone);
     }
     if (FScoreView)
         FScoreView->RefreshAfterOptions();
+    // The chord naming may have changed.
+    RefreshChordNames();
+    DropKeptScoreView();
+}
+
+// The chord naming is the program's: every view that shows chord names
+// draws them anew in it, not only the one whose dialog changed it.
+void TSongForm::RefreshChordNames()
+{
+    LoadChordNameStyle();
+    if (FTapeView)
+        FTapeView->RefreshAfterChordEdit(edNone);
+    if (FScoreView)
+        FScoreView->RefreshChords();
 }
 
 void TSongForm::FormActivate()

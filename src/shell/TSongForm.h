@@ -12,6 +12,7 @@
 
 #include "shell/TBarCommands.h"
 #include "shell/TTransport.h"
+#include "shell/TSongFingerprint.h"
 #include "shell/TapeHost.h"
 #include "song/TSongSchedule.h"
 
@@ -57,6 +58,7 @@ public:
     void LayoutViews();
     void ApplyLanguage();
     void RefreshAfterOptions();
+    void RefreshChordNames();
     void ReadSongPlaybackOptions();
     void FormActivate();
     // The main window takes the song away before it leaves the list.
@@ -295,6 +297,9 @@ private:
     void SetViewMenus(int kind);
     void DropStepNotes();
     void FreeViews();
+    void KeepScoreView();
+    bool ResumeKeptScoreView();
+    void DropKeptScoreView();
     // The schedule of the song's prepared play record.
     std::shared_ptr<const TPlaySchedule> BuildSchedule();
     TMetronomeSetup MetronomeSetup() const;
@@ -313,6 +318,10 @@ private:
     TTapeSong* FSong = nullptr;
     TTapeForm* FTapeView = nullptr; // a child; freed with the window or a view switch
     TScoreForm* FScoreView = nullptr;
+    // The score view put away while the sequencer shows, its layout kept for
+    // the way back as long as the song stays as it was (FKeptScoreSong).
+    TScoreForm* FKeptScoreView = nullptr;
+    TSongFingerprint FKeptScoreSong;
     TSongScheduleBuilder FSchedule;
     std::unique_ptr<TUndoBasisObject> FRecordStep;
     // A recording ran and is not yet taken into the song.

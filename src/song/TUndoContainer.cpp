@@ -52,6 +52,7 @@ void TUndoContainer::Push(std::unique_ptr<TUndoBasisObject> step)
 {
     if (!step)
         return;
+    ++StepsPushed;
     UndoList.Insert(0, std::move(step));
     RedoList.FreeItems();
     // A depth of 0 keeps no step at all: undo is off.

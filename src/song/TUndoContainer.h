@@ -133,6 +133,9 @@ public:
     TQorList<TUndoBasisObject> UndoList;
     TQorList<TUndoBasisObject> RedoList;
     int32_t MaxDepth;
+    // Steps pushed since the container was made, kept or not (undo may be
+    // off): an edit made since a count was read shows in it.
+    uint64_t StepsPushed = 0;
 
     // The step becomes the newest of UndoList; every redo step is freed and
     // the oldest steps beyond MaxDepth go.  A null step is ignored.

@@ -581,4 +581,43 @@ TEST(TextRows, TheBandSheetDrawsEveryNameAsTyped)
     EXPECT_EQ(drawn[2].second, "SetFont \"Arial\",30,192,0");
 }
 
+// A name at the line's end that does not fit between the name before it
+// and the line's end is drawn whole, running on into the margin, read or
+// not; it still keeps clear of the name before it.
+TEST(TextRows, ANameAtTheLineEndIsDrawnWhole)
+{
+    struct Case {
+        const char* what;
+        uint8_t view;
+        const char* last; // the name on beat 4
+        const char* drawn;
+    } cases[] = {
+        {"a name the band cannot read", vkBandSheet, "Am(add9", "Am(add9?"},
+        {"a long chord name", vkBandSheet, "F#m7b5/E", "F#m7b5/E"},
+        {"a long chord name on a page", vkPage, "F#m7b5/E", "F#m7b5/E"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TBarRig rig;
+        rig.Engine.FViewMode = k.view;
+        TStrCounterColl list;
+        list.AddText(192, 1, false, "E7(b9)");
+        list.AddText(288, 1, false, k.last);
+        TRecordingCanvas canvas;
+        rig.Engine.DrawTextRow(canvas, &list, 30, -50, 1);
+        const GlyphLog calls = CallsOf(canvas.Log(), "TextOut");
+        ASSERT_EQ(calls.size(), 2u) << ::testing::PrintToString(canvas.Log());
+        const auto textOf = [](const std::string& call) {
+            const auto open = call.find('"'), close = call.rfind('"');
+            return call.substr(open + 1, close - open - 1);
+        };
+        const auto xOf = [](const std::string& call) { return std::stoi(call.substr(std::string("TextOut ").size())); };
+        EXPECT_EQ(textOf(calls[1]), k.drawn);
+        TRecordingCanvas measure;
+        measure.SetFont(QStringLiteral("Arial"), 30, 0, 0);
+        const int before = measure.TextWidth(QString::fromStdString(textOf(calls[0])));
+        EXPECT_GT(xOf(calls[1]), xOf(calls[0]) + before);
+    }
+}
+
 } // namespace bar_symbol_rows_test

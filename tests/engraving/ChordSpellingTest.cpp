@@ -105,6 +105,12 @@ TEST(Spelling, NeighboursDecideABlackKey)
     EXPECT_EQ(NeighbourSpelling(66, 64, 68, DMajor), TBlackKeySpelling::ByKey);       // E F# G# in D
     EXPECT_EQ(NeighbourSpelling(70, 71, 71, BFlatMajor), TBlackKeySpelling::Sharp);   // B A# B in B flat
     EXPECT_EQ(NeighbourSpelling(68, 66, 69, DMajor), TBlackKeySpelling::Sharp);       // F# G# A in D
+    // The leading tone of a minor in flats stays sharp but as an upper
+    // neighbour note.
+    constexpr uint8_t FMajor = 6;
+    EXPECT_EQ(NeighbourSpelling(73, 74, 70, FMajor), TBlackKeySpelling::Sharp);       // D C# Bb in F
+    EXPECT_EQ(NeighbourSpelling(73, 74, 72, FMajor), TBlackKeySpelling::Sharp);       // D C# C in F
+    EXPECT_EQ(NeighbourSpelling(73, 72, 72, FMajor), TBlackKeySpelling::Flat);        // C Db C in F
     // The neighbours' choice beats the key's, and the note's own wish beats it.
     EXPECT_EQ(SpellKey(61, 6, false, false, TBlackKeySpelling::Flat).Sign, saFlat);     // C Db C in F
     EXPECT_EQ(SpellKey(63, 9, false, false, TBlackKeySpelling::Flat).Step, 30);         // D Eb D in G
@@ -178,6 +184,46 @@ TEST(Spelling, HarmonyNamesABlackKey)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(HarmonySpelling(c.Key, c.Sounding), c.Expected);
+    }
+}
+
+// With a key signature its black keys count for their own names, and a
+// black key the chord holds as a member (standing a chord interval from two
+// of the others) is told apart from one passing by.
+TEST(Spelling, HarmonyInAKeyTellsChordMembers)
+{
+    const auto classes = [](std::initializer_list<int> pitches) {
+        uint16_t mask = 0;
+        for (const int p : pitches)
+            mask = uint16_t(mask | (1u << p));
+        return mask;
+    };
+    struct TCase {
+        const char *Name;
+        int Key;
+        uint16_t Sounding;
+        uint8_t BarKey;
+        TBlackKeySpelling Expected;
+        bool Strong;
+    };
+    using enum TBlackKeySpelling;
+    constexpr uint8_t C = 0, D = 3, F = 6;
+    const TCase cases[] = {
+        {"A sharp of F sharp major in D", 70, classes({6, 10, 1}), D, Sharp, true},
+        {"A sharp of F sharp with G over it in D", 70, classes({7, 10, 1, 6}), D, Sharp, true},
+        {"the key's F sharp under G, B flat, D flat", 66, classes({7, 10, 1, 6}), D, Sharp, true},
+        {"A flat of an A flat chord over a G sharp in C", 56, classes({8, 0, 3}), C, Flat, true},
+        {"B flat over F: one interval", 70, classes({5, 10}), C, Flat, false},
+        {"B flat a second over A flat, both over F", 70, classes({5, 8, 10}), C, Flat, false},
+        {"C sharp of the diminished seventh in D minor: left to the key", 61, classes({1, 4, 7, 10}), F, ByKey,
+         false},
+        {"E flat of E flat major in D", 63, classes({3, 7, 10}), D, Flat, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const THarmonySpelling h = HarmonyOf(c.Key, c.Sounding, c.BarKey);
+        EXPECT_EQ(h.Spelling, c.Expected);
+        EXPECT_EQ(h.Strong, c.Strong);
     }
 }
 

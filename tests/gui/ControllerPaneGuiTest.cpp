@@ -62,41 +62,60 @@ TEditorForm *Frame(TSongForm *song)
     return tape ? dynamic_cast<TEditorForm *>(tape->KeyEditor()) : nullptr;
 }
 
+// The fixture song's first note-track part opened by a double click in
+// the arrangement, and the grid window's controller pane opened.
+struct TControllerPaneGuiTest : TGuiTest {
+    bool OpenPartWithPane()
+    {
+        OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+        Song = WaitForWidget<TSongForm>();
+        if (!Song)
+            return false;
+        Trigger(QStringLiteral("SequenzerMenu"));
+        TTapeForm *tape = nullptr;
+        if (!WaitFor([&] { return (tape = Song->TapeView()) && tape->Arrangement(); }))
+            return false;
+        Arrangement = dynamic_cast<TSequenzerForm *>(tape->Arrangement());
+        TPartRoll *area = Arrangement ? Arrangement->PartArea() : nullptr;
+        if (!area || !WaitFor([&] { return area->isVisible() && area->height() > 4 * TPartRoll::RowPixels; }))
+            return false;
+        TTapeSong &s = *Song->Song();
+        int trackNr = 0;
+        for (int nr = 1; nr <= 4 && !trackNr; ++nr)
+            if (s.Track(nr)->TrackType == NoteTrack && !s.Track(nr)->PartList->Empty())
+                trackNr = nr;
+        if (trackNr == 0)
+            return false;
+        Part = s.Track(trackNr)->PartList->Items(0);
+        QTest::mouseDClick(area, Qt::LeftButton, Qt::NoModifier,
+                           QPoint(area->XOfTick(Part->PartStart) + 6, area->RowTop(trackNr) + 9));
+        if (!WaitFor([&] {
+                return (Editor = Frame(Song)) && Editor->GridWindow() && Editor->GridWindow()->CurrentPart() == Part;
+            }))
+            return false;
+        auto *open = Editor->GridWindow()->findChild<QAbstractButton *>(QStringLiteral("OpenCtrlBtn"));
+        if (!open)
+            return false;
+        ClickButton(open);
+        return WaitFor([&] { return (Pane = Editor->ControllerPane()) && Pane->isVisible(); });
+    }
+
+    TSongForm *Song = nullptr;
+    TSequenzerForm *Arrangement = nullptr;
+    TPart *Part = nullptr;
+    TEditorForm *Editor = nullptr;
+    TGraficCtrlForm *Pane = nullptr;
+};
+
 } // namespace
 
-TEST_F(TGuiTest, ControllerPaneDrawsVelocitiesAndAPanLine)
+TEST_F(TControllerPaneGuiTest, ControllerPaneDrawsVelocitiesAndAPanLine)
 {
-    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
-    TSongForm *song = WaitForWidget<TSongForm>();
-    ASSERT_NE(song, nullptr);
-    Trigger(QStringLiteral("SequenzerMenu"));
-    TTapeForm *tape = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (tape = song->TapeView()) && tape->Arrangement(); }));
-    auto *arrangement = dynamic_cast<TSequenzerForm *>(tape->Arrangement());
-    ASSERT_NE(arrangement, nullptr);
-    TPartRoll *area = arrangement->PartArea();
-    ASSERT_TRUE(WaitFor([&] { return area->isVisible() && area->height() > 4 * TPartRoll::RowPixels; }));
-
-    TTapeSong &s = *song->Song();
-    int trackNr = 0;
-    for (int nr = 1; nr <= 4 && !trackNr; ++nr)
-        if (s.Track(nr)->TrackType == NoteTrack && !s.Track(nr)->PartList->Empty())
-            trackNr = nr;
-    ASSERT_GT(trackNr, 0);
-    TPart &part = *s.Track(trackNr)->PartList->Items(0);
+    ASSERT_TRUE(OpenPartWithPane());
+    TPart &part = *Part;
+    TGraficCtrlForm *pane = Pane;
     const std::vector<int> before = Velocities(part);
     ASSERT_FALSE(before.empty());
-    QTest::mouseDClick(area, Qt::LeftButton, Qt::NoModifier,
-                       QPoint(area->XOfTick(part.PartStart) + 6, area->RowTop(trackNr) + 9));
-
-    TEditorForm *frame = nullptr;
-    ASSERT_TRUE(WaitFor(
-        [&] { return (frame = Frame(song)) && frame->GridWindow() && frame->GridWindow()->CurrentPart() == &part; }));
-    auto *open = frame->GridWindow()->findChild<QAbstractButton *>(QStringLiteral("OpenCtrlBtn"));
-    ASSERT_NE(open, nullptr);
-    ClickButton(open);
-    TGraficCtrlForm *pane = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (pane = frame->ControllerPane()) && pane->isVisible(); }));
     ClickButton(pane->KeyVolBttn);
     TCtrlRoll *lane = pane->Lane();
     ASSERT_TRUE(WaitFor([&] { return lane->isVisible() && lane->width() > 100 && lane->height() > 40; }));
@@ -140,6 +159,35 @@ TEST_F(TGuiTest, ControllerPaneDrawsVelocitiesAndAPanLine)
     DragMouse(lane, QPoint(x0, yTop), QPoint(x1, lane->GetZeroY() - 4));
     EXPECT_TRUE(WaitFor([&] { return PanEvents(part) > pansBefore; })) << "the pan line is in the part";
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ControllerPanePanLine")).isEmpty());
+}
+
+// The lower panel switched to the mixer and back to the grid window brings
+// the controller pane back with a lane to draw in, not a strip of nothing.
+TEST_F(TControllerPaneGuiTest, ControllerPaneKeepsItsLaneAfterTheMixer)
+{
+    ASSERT_TRUE(OpenPartWithPane());
+    TSongForm *song = Song;
+    TSequenzerForm *arrangement = Arrangement;
+    TEditorForm *frame = Editor;
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ClickButton(arrangement->ShowCtrlBttn);
+        ASSERT_TRUE(WaitFor([&] { return !Frame(song); })) << "the mixer takes the lower panel";
+        QTest::qWait(100);
+        ClickButton(arrangement->ShowGridBttn);
+        ASSERT_TRUE(WaitFor([&] { return (frame = Frame(song)) && frame->isVisible(); }));
+        TGraficCtrlForm *pane = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (pane = frame->ControllerPane()) && pane->isVisible(); }));
+        TCtrlRoll *lane = pane->Lane();
+        const bool drawn = WaitFor([&] { return lane->isVisible() && lane->width() > 100 && lane->height() > 40; });
+        EXPECT_TRUE(drawn) << "lane " << lane->width() << "x" << lane->height() << ", pane " << pane->width() << "x"
+                           << pane->height() << ", frame " << frame->width() << "x" << frame->height();
+        if (!drawn)
+            break;
+        EXPECT_GT(lane->GetZeroY() - lane->GetTopY(), 20);
+    }
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ControllerPaneAfterTheMixer")).isEmpty());
 }
 
 } // namespace controller_pane_gui_test

@@ -4,7 +4,8 @@
 // three rows deleted with the Delete key, a system-exclusive row opened in
 // the hex editor, and everything taken back with Edit > Undo.  A note
 // double-clicked, its dialog closed with OK, with Abbrechen and fifty times
-// in a row, and "Löschen" pressed: the chosen note goes, no other.
+// in a row, and "Löschen" pressed: the chosen note goes, no other, and the
+// row after it is chosen with the buttons that act on it.
 #include "GuiDriver.h"
 #include "TapeViewSteps.h"
 
@@ -244,6 +245,15 @@ void DoubleClickRow(TEventForm& list, int row)
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
+// A row shown chosen can be edited and deleted: the buttons are not
+// greyed under it, and its details are shown.
+void ExpectButtonsActOnTheChosenRow(const TEventForm& list)
+{
+    EXPECT_TRUE(list.EditSpeed->isEnabled()) << "Bearbeiten... acts on the chosen row";
+    EXPECT_TRUE(list.DeleteSpeed->isEnabled()) << "Löschen acts on the chosen row";
+    EXPECT_FALSE(list.PosEdit1->text().isEmpty()) << "the chosen row's position is shown";
+}
+
 } // namespace
 
 TEST_F(TGuiTest, EventListDeletesTheNoteChosenBeforeADialog)
@@ -303,10 +313,27 @@ TEST_F(TGuiTest, EventListDeletesTheNoteChosenBeforeADialog)
             ASSERT_TRUE(WaitFor([&] { return CurrentEventDlg() == nullptr; }));
         }
         ASSERT_EQ(list->SelectedRows(), std::vector<int>{row}) << "the chosen row is shown chosen";
+        ExpectButtonsActOnTheChosenRow(*list);
         EXPECT_EQ(shownDialogs, round.Dialogs);
         ClickButton(list->DeleteSpeed);
         EXPECT_EQ(NoteList(*part), Without(before, chosen));
+        // The row moved up into the deleted one's place is the one chosen.
+        EXPECT_EQ(list->SelectedRows(), std::vector<int>{row});
+        EXPECT_EQ(list->ItemIndex(), row);
+        ExpectButtonsActOnTheChosenRow(*list);
     }
+    // Two rows deleted at once: the row after them is chosen, no less.
+    const int first = chooseNote();
+    ASSERT_GE(first, 0);
+    list->ListBox()->clearSelection();
+    list->SetItemIndex(first);
+    list->SelectRow(first);
+    list->SelectRow(first + 1);
+    list->EventListBoxClick();
+    ClickButton(list->DeleteSpeed);
+    EXPECT_EQ(list->SelectedRows(), std::vector<int>{first});
+    EXPECT_EQ(list->ItemIndex(), first);
+    ExpectButtonsActOnTheChosenRow(*list);
 }
 
 // A tempo change of an imported song deleted in the list with "Löschen":

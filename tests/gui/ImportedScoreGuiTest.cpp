@@ -5,8 +5,9 @@
 // fonts.  A piano piece as a sequencer writes it reads with the title, key,
 // meter, clefs and joined hands the file gives; a band's file with its
 // hands apart reads with them joined, its guitar's clef by its program and
-// a violin's steps as seconds.  A rock song's bass line and drums stand
-// clear of each other.
+// a violin's steps as seconds.  A string piece's chords name their black
+// keys as the chord does while a line over a chord lacking its pitch steps
+// by seconds.  A rock song's bass line and drums stand clear of each other.
 #include "GuiDriver.h"
 
 #include "../common/SMFTrackChunk.h"
@@ -30,6 +31,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -105,6 +107,32 @@ TBytes BandPiece()
             violin.Note(3, at, Line[(4 * bar + i) % 8], Ppq);
         }
     return SmfFormat1({conductor, right, guitar, left, violin}, Ppq);
+}
+
+// A string piece in D major: an F sharp major chord over a cello falling
+// through its A sharp; then a violin stepping E F# G# G over an open fifth
+// F-C, twice, the second time into an F minor chord struck with its G sharp.
+TBytes StringPiece()
+{
+    TSmfTrackChunk conductor, violin, strings, cello;
+    conductor.Meta(0, 0x58, {4, 2, 24, 8}).Meta(0, 0x59, {2, 0});
+    violin.Name("Violin").Program(0, 40);
+    strings.Name("Strings").Program(1, 48);
+    cello.Name("Cello").Program(2, 42);
+    for (uint8_t key : {66, 70, 73})
+        strings.Note(1, 0, key, Bar);
+    constexpr uint8_t Falling[] = {48, 47, 46, 45}, Steps[] = {76, 78, 80, 79};
+    violin.Note(0, 0, 74, Bar);
+    for (uint32_t i = 0; i < 4; ++i) {
+        cello.Note(2, i * Ppq, Falling[i], Ppq);
+        violin.Note(0, Bar + i * Ppq, Steps[i], Ppq).Note(0, 2 * Bar + i * Ppq, Steps[i], Ppq);
+    }
+    for (uint8_t key : {65, 72})
+        strings.Note(1, Bar, key, Bar);
+    for (uint8_t key : {65, 68, 72})
+        strings.Note(1, 2 * Bar + 2 * Ppq, key, 2 * Ppq);
+    cello.Note(2, Bar, 50, 2 * Bar);
+    return SmfFormat1({conductor, violin, strings, cello}, Ppq);
 }
 
 // A rock song: a bass leaping from a ledger-line C4 or D4 down to F2 and
@@ -257,6 +285,60 @@ TEST_F(TImportedScoreGuiTest, ABandsFileReadsWithJoinedHandsAGuitarClefAndStepsA
                 violin.push_back(note.substr(note.find(':') + 1));
     EXPECT_EQ(violin, (std::vector<std::string>{"E4", "F#4", "G#4", "G4", "D4", "G#4", "B4", "A4"}));
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ImportedBandPiece")).isEmpty());
+}
+
+// A chord's black keys are named by the chord, also where a line passes the
+// same pitch in another octave; a line's step over a chord that does not
+// sound its pitch stays a second; struck with a chord that does, it takes
+// the chord's name.
+TEST_F(TImportedScoreGuiTest, AStringPiecesChordsNameTheirTonesAndItsLineStepsBySeconds)
+{
+    TScorePageView *view = OpenAsScore(QStringLiteral("strings.mid"), StringPiece());
+    ASSERT_NE(view, nullptr);
+
+    const TTapeSong &song = *SongWindow()->Song();
+    const TPrintTrackList &staves = *view->Core()->ScoreData()->PrintSection->PrintTrackList;
+    std::map<std::string, int> staffOf;
+    for (int i = 0; i < staves.Count(); ++i)
+        staffOf[song.Track(staves.Items(i)->TrackNr)->TrackName] = i;
+    ASSERT_EQ(staffOf.size(), 3u);
+
+    TLayoutReport report;
+    view->Core()->Engine().SetLayoutReport(&report);
+    TMeasuringCanvas pages(skPDF);
+    view->Core()->DrawPages(pages);
+    view->Core()->Engine().SetLayoutReport(nullptr);
+    const auto names = [&](const char *track, int32_t bar) {
+        std::vector<std::string> found;
+        for (const TLayoutReportBar &r : report.Bars())
+            if (r.Staff == staffOf.at(track) && r.Bar == bar)
+                for (const std::string &note : r.Notes)
+                    found.push_back(note.substr(note.find(':') + 1));
+        return found;
+    };
+    struct TCase {
+        const char *Track;
+        int32_t Bar;
+        std::vector<std::string> Names;
+    };
+    const TCase cases[] = {
+        {"Strings", 1, {"C#5", "A#4", "F#4"}},
+        {"Cello", 1, {"C3", "B2", "A#2", "A2"}},
+        {"Violin", 2, {"E5", "F#5", "G#5", "G5"}},
+        {"Violin", 3, {"E5", "F#5", "Ab5", "G5"}},
+        {"Strings", 3, {"C5", "Ab4", "F4"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::string(c.Track) + " bar " + std::to_string(c.Bar));
+        std::vector<std::string> drawn = names(c.Track, c.Bar);
+        // Rests and the open fifth's held notes are not compared; a chord is
+        // listed from its top.
+        std::erase_if(drawn, [&](const std::string &n) {
+            return std::find(c.Names.begin(), c.Names.end(), n) == c.Names.end() &&
+                   n.find_first_of("#b") == std::string::npos;
+        });
+        EXPECT_EQ(drawn, c.Names);
+    }
 }
 
 // The lowest ink of the bass staff (its beams under the low notes) keeps

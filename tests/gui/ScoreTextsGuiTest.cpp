@@ -22,6 +22,7 @@
 #include "scoreeditor/ui/TScoreOptionsDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scoreeditor/ui/TScoreTextToolDlg.h"
+#include "drawing/RecordingCanvas.h"
 #include "scorelayout/TBarInfoObject.h"
 #include "scorelayout/TMarkedList.h"
 #include "scorelayout/TMarkedObjBase.h"
@@ -47,6 +48,7 @@
 
 #include <cstdlib>
 
+#include <map>
 #include <optional>
 
 namespace score_texts_gui_test {
@@ -189,6 +191,77 @@ TEST_F(TScoreTextsGuiTest, SyllablesClickedUnderABarGoOntoItsNotesAndClicksPastT
     EXPECT_EQ(CountLyrics(song, "s0 "), lyricsBefore) << "a syllable placed past the song's end";
     EXPECT_EQ(view->CurrentSyllable(), "s0 ") << "the syllable waits for a staff";
     EXPECT_EQ(view->ScreenWorkMode(), swm_TextMode);
+}
+
+// Two verses as a new user writes them: "Lyrics 1" from the text palette,
+// its words taken and clicked under a bar, then "Lyrics 2", its own words
+// typed into the tool and clicked at the same spot.  Each verse keeps its
+// number, and the page draws the second verse's row under the first's,
+// neither of them across the song's karaoke row under that staff.
+TEST_F(TScoreTextsGuiTest, TheSecondVerseFromThePaletteIsDrawnOnItsOwnRowUnderTheFirst)
+{
+    TScoreEditorForm *form = nullptr;
+    TScorePageView *view = OpenScoreWindow(form);
+    ASSERT_NE(view, nullptr);
+    TTapeSong &song = *SongWindow()->Song();
+    const TPageObject &page = *view->Core()->ScoreData()->CurrentPage;
+    const TPageLineObject &line = *page.Lines->Items(0);
+    const TPageLineTrackObject &staff = *line.Staves.First();
+    const TBarInfoObject &bar = *line.BarInfos->Items(std::min(1, line.BarInfos->Count() - 1));
+    const double zoom = view->NoteSizeZoom();
+    const QPoint at = PixelOf(*view, {line.Left + bar.BarRect.Left + RoundHalfEven(0.25 * (bar.BarRect.Right - bar.BarRect.Left)),
+                                      staff.FirstLine + RoundHalfEven(120 * zoom)});
+    const struct {
+        int Button;
+        QString Words;
+    } verses[] = {{FirstVerseButton, QStringLiteral("firstword")}, {FirstVerseButton + 1, QStringLiteral("secondword")}};
+    for (const auto &verse : verses) {
+        ClickButton(*form->Grid(pgText), verse.Button);
+        ASSERT_TRUE(WaitFor([&] { return form->TextTool() && form->TextTool()->isVisible(); }));
+        TScoreTextToolDlg &tool = *form->TextTool();
+        tool.TextMemo->setPlainText(verse.Words);
+        ClickButton(tool.TakeTextBtn);
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreTwoVerses")).isEmpty());
+
+    std::map<std::string, int> verseOf;
+    for (int t = 1; t <= TrackSlotCount; ++t)
+        if (const TTrackHeader *track = song.Track(t); track && track->PartList)
+            for (const auto &part : *track->PartList)
+                if (part->Lyrics)
+                    for (const auto &lyric : *part->Lyrics)
+                        verseOf[lyric->Text] = lyric->Verse;
+    EXPECT_EQ(verseOf["firstword "], 1);
+    EXPECT_EQ(verseOf["secondword "], 2);
+
+    // Where the page draws each word: the y of its TextOut and the pixel
+    // size of the font it is drawn in.  The karaoke row ("cross", from the
+    // song) is drawn from its top, the verses on their baselines.
+    TRecordingCanvas drawn(skPDF);
+    view->Core()->DrawPage(drawn, std::max(0, view->Core()->ScoreData()->CurrentPageIndex));
+    struct TWord {
+        int Y = 0, Size = 0;
+    };
+    std::map<std::string, TWord> words;
+    int size = 0;
+    for (const std::string &call : drawn.Log()) {
+        if (call.rfind("SetFont ", 0) == 0)
+            size = std::stoi(call.substr(call.find("\",") + 2));
+        if (call.rfind("TextOut ", 0) != 0)
+            continue;
+        const std::size_t c1 = call.find(','), c2 = call.find(',', c1 + 1);
+        for (const char *word : {"firstword", "secondword", "\"cross"})
+            if (call.find(word) != std::string::npos && !words.count(word))
+                words[word] = {std::stoi(call.substr(c1 + 1, c2 - c1 - 1)), size};
+    }
+    ASSERT_EQ(words.size(), 3u);
+    const TWord karaoke = words["\"cross"], first = words["firstword"], second = words["secondword"];
+    EXPECT_GT(second.Y, first.Y) << "the second verse on the first's row";
+    for (const TWord &verse : {first, second})
+        EXPECT_TRUE(verse.Y <= karaoke.Y || verse.Y - verse.Size >= karaoke.Y + karaoke.Size)
+            << "a verse at " << verse.Y << " drawn across the karaoke row at " << karaoke.Y << "-"
+            << karaoke.Y + karaoke.Size;
 }
 
 // The text palette's free text: a click above the melody staff opens the

@@ -37,7 +37,7 @@ TEST(NoteCommands, AttributeGridButtons)
 
 TEST(NoteCommands, HeadsVoicesArticulationsAndAccordionValues)
 {
-    const int heads[] = {0, 7, 2, 1, 5, 6, 3, 4, 8, 9, 10, 11};
+    const int heads[] = {0, 7, 1, 2, 5, 6, 10, 3, 8, 9, 4, 11};
     for (int b = 1; b <= 12; ++b)
         EXPECT_EQ(NoteHeadKindOfButton(b), heads[b - 1]) << b;
     EXPECT_EQ(NoteHeadKindOfButton(0), -1);

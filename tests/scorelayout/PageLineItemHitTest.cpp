@@ -213,6 +213,46 @@ TEST_F(LineItemHits, SymbolsAndTextsOfThePartAndTrackInOrder)
     EXPECT_EQ(Staff(0).HitTestItems(line, 0, Bar(1), 640, 1100, nullptr, -1, fonts, 1.0, info), ssm_TrackSymbol);
 }
 
+// Each verse is hit on its own row, one verse row (40) under the one
+// before; where the staff shows the song's karaoke row, hanging from the
+// text line, the later verses stand one text height (30) lower, under it.
+TEST_F(LineItemHits, EachVerseIsHitOnItsOwnRowUnderTheKaraokeRow)
+{
+    fonts.VerseRowHigh = 40;
+    TPart part("A", 300, 1000, 0, 0, 0, 0);
+    if (!part.Lyrics)
+        part.Lyrics = std::make_unique<TStrCounterColl>();
+    for (int32_t verse : {1, 2}) {
+        auto lyric = TStrCounter::Create(150, false, 0, 0, verse == 1 ? "la" : "lo");
+        lyric->Verse = verse;
+        part.Lyrics->Add(std::move(lyric));
+    }
+    TStrCounterColl karaoke;
+    karaoke.Add(TStrCounter::Create(450, false, 0, 0, "ka"));
+    TPrintTrackObject &track = *tracks->Items(0);
+    track.Strophen = true;
+    track.Lyrics = true;
+
+    // The text line lies at 1160; a verse's box reaches 30 above its baseline.
+    struct TCase {
+        bool withKaraoke;
+        int32_t y;
+        const char *hit; // nullptr: nothing
+    } cases[] = {
+        {false, 1150, "la"}, {false, 1190, "lo"}, {false, 1230, nullptr},
+        {true, 1150, "la"}, {true, 1190, nullptr}, {true, 1220, "lo"},
+    };
+    for (const auto &c : cases) {
+        info = {};
+        const TSubSelectMode code = Staff(0).HitTestItems(line, 0, Bar(1), 466, c.y, &part, 3, fonts, 1.0, info,
+                                                          c.withKaraoke ? &karaoke : nullptr);
+        EXPECT_EQ(code, c.hit ? ssm_Lyric : ssm_None) << c.withKaraoke << " " << c.y;
+        if (c.hit && code == ssm_Lyric) {
+            EXPECT_EQ(info.Text, c.hit) << c.withKaraoke << " " << c.y;
+        }
+    }
+}
+
 TEST_F(LineItemHits, ChordsAndKaraokeTextsWhereTheTextRowDrawsThem)
 {
     TStrCounterColl chords, karaoke;

@@ -2,8 +2,10 @@
 
 #include "base/NotationFontRecords.h"
 #include "drawing/QorCanvas.h"
+#include "scoreeditor/NoteCommands.h"
 #include "engraving/GlyphContext.h"
 #include "engraving/NoteHeads.h"
+#include "engraving/NoteheadPicture.h"
 #include "engraving/ScoreSymbols.h"
 
 #include "MusicGlyphs.h"
@@ -36,8 +38,6 @@ const char *const NoteModeMarks[] = {"+", "\u266A\u2192", "\u2715"};
 // each length from the whole note down.
 const char *const NoteMarks[] = {"1.", "1",  "2.", "2³",  "2",   "4.", "4³", "4",
                                  "8.", "8³", "8",  "16.", "16³", "16", "32"};
-const char *const HeadMarks[] = {"\u25CF", "\u25CB", "\u2715", "\u25C6", "\u25A0", "\u25B2",
-                                 "/",      "\u25B3", "\u25A1", "\u25C7", "\u2022", "\u25CF|"};
 const char *const VoiceMarks[] = {"V1", "V2", "V3", "V4", "V5", "\u21C5", "T+"};
 const char *const AttributeMarks[] = {"\u266F", "\u266D", "\u266E", "x",      "\u266D\u266D", "\u2040", "\u2225",
                                       "\u2261", "gr",     "cue",    "\u21C4", "\u2205",       "\u2195", "3"};
@@ -99,6 +99,20 @@ QPixmap MarkRow(const char *const (&marks)[N], qreal dpr)
     p.setRenderHint(QPainter::Antialiasing);
     for (size_t i = 0; i < N; ++i)
         DrawMark(p, int(i), 0, marks[i]);
+    return pm;
+}
+
+// The head buttons show the glyph the score draws for the head each one
+// places, so that picture and placed head cannot part.
+QPixmap HeadRow(qreal dpr)
+{
+    QPixmap pm = NewPicture(NoteHeadButtons * W, H, dpr, Transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const int side = std::min(W, H);
+    for (int n = 1; n <= NoteHeadButtons; ++n)
+        p.drawPixmap(QRect((n - 1) * W + (W - side) / 2, (H - side) / 2, side, side),
+                     NoteheadPicture(NoteHeadKindOfButton(n), side, dpr));
     return pm;
 }
 
@@ -331,7 +345,7 @@ QPixmap DrawGridPicture(TPaletteGrid grid, qreal dpr)
     switch (grid) {
     case pgNoteMode: return MarkRow(NoteModeMarks, dpr);
     case pgNotes: return MarkRow(NoteMarks, dpr);
-    case pgNoteHeads: return MarkRow(HeadMarks, dpr);
+    case pgNoteHeads: return HeadRow(dpr);
     case pgVoices: return MarkRow(VoiceMarks, dpr);
     case pgAttributes: return MarkRow(AttributeMarks, dpr);
     case pgText: return MarkRow(TextMarks, dpr);

@@ -32,7 +32,9 @@ constexpr int NoteModeHints[] = {5614, 5617, 5615};
 // In the buttons' order: dotted, triplet and plain of each length.
 constexpr int NoteHints[] = {5700, 5701, 5702, 5703, 5704, 5705, 5706, 5707,
                              5708, 5709, 5710, 5711, 5712, 5713, 5714};
-constexpr int HeadHints[] = {5716, 5717, 5719, 5720, 5717, 5717, 5721, 5722, 5717, 5717, 5717, 5718};
+// Each head button's hint names its head; the general "special head"
+// text named none of them.
+constexpr int HeadHints[] = {5716, 17330, 5719, 5720, 17331, 17332, 5721, 5722, 17333, 17334, 17335, 5718};
 constexpr int VoiceHints[] = {5725, 5726, 5727, 5728, 5729, 5730, 5735};
 constexpr int AttributeHints[] = {5731, 5733, 5745, 5744, 5732, 5734, 5736, 5737, 5739, 5740, 5747, 5741, 5743, 5738};
 constexpr int TextHints[] = {5750, 5751, 5752, 5753, 5754, 5755, 5756, 5757, 5758};

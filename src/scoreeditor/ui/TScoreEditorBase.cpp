@@ -7,6 +7,7 @@
 #include "devices/TThruInstr.h"
 #include "drawing/QorCanvas.h"
 #include "drawing/QorDC.h"
+#include "scoreeditor/NoteCommands.h"
 #include "scoreeditor/ui/IScoreViewHost.h"
 #include "scorelayout/TFieldCollection.h"
 #include "scorelayout/TPageLineObject.h"
@@ -45,8 +46,9 @@ uint8_t CodeOf(const std::array<TToolCode, N> &table, int index, uint8_t other)
     return other;
 }
 
-constexpr std::array<TToolCode, 10> NoteHeadKinds{
-    {{2, 7}, {3, 2}, {4, 1}, {5, 5}, {6, 6}, {7, 3}, {8, 4}, {9, 8}, {10, 9}, {11, 10}}};
+// New notes take the head of the palette's buttons 1-11; the last button,
+// the head without stem, acts on marked notes only.
+constexpr int LastNewNoteHeadButton = 11;
 constexpr std::array<TToolCode, 15> StaffSymbols{{{2, 62},
                                                   {3, 72},
                                                   {4, 73},
@@ -278,7 +280,7 @@ void TScoreEditorBase::SelectNoteHeadTool(int index)
 {
     SetEditLayer(0);
     SetWorkMode(swm_InsertMode);
-    FNoteHeadKind = CodeOf(NoteHeadKinds, index, 0);
+    FNoteHeadKind = index >= 1 && index <= LastNewNoteHeadButton ? NoteHeadKindOfButton(index) : 0;
 }
 
 void TScoreEditorBase::SelectVorTool(int index)

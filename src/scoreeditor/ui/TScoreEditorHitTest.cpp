@@ -200,7 +200,8 @@ TSubSelectMode TScoreEditorBase::HitTestStaffAt(TPageLineObject &line, int lineI
     const TLineTextFonts *own = TextFonts();
     const TLineTextFonts &fonts = own ? *own : NoFonts;
     TSymbolMsgInfos info;
-    TSubSelectMode code = staff.HitTestItems(line, staffIndex, bar, x, y, part, partIndex, fonts, FZoom, info);
+    TSubSelectMode code = staff.HitTestItems(line, staffIndex, bar, x, y, part, partIndex, fonts, FZoom, info,
+                                               FSong ? FSong->KaraokeList.get() : nullptr);
     if (code == ssm_None && FLayout && FLayout->GlobalGraficList)
         code = line.HitTestGlobalSymbols(bar, x, y, staffIndex, *FLayout->GlobalGraficList, FZoom, info);
     if (code != ssm_None)

@@ -839,14 +839,13 @@ void TScorePageView::SetPlayPosition(int32_t tick, bool follow)
             return;
         page = layout->CurrentPage;
     }
-    TPageLineObject *line = nullptr;
-    TBarInfoObject *bar = nullptr;
-    if (!FView->FindLineAtTick(tick, line, bar))
+    const QRect cursor = PlayCursorAt(tick);
+    if (cursor.left() < 0)
         return;
-    const int32_t x = TruncToInt(bar->TickToX(tick, false) * FView->NoteSize()) + line->Left;
-    const int32_t y = line->Top, h = line->Bottom - line->Top;
+    const int32_t x = cursor.left(), y = cursor.top(), h = cursor.height();
     const QRect previous = FPlayCursor;
-    FPlayCursor = QRect(x, y, 1, h);
+    FPlayCursor = cursor;
+    FPlayTick = tick;
     // A view not shown yet has no size of its own: following there would
     // scroll a new song's first line out of the window it opens in.
     if (follow && !FThumbnail && FZoomFactor > 0 && isVisible()) {
@@ -871,17 +870,35 @@ void TScorePageView::SetPlayPosition(int32_t tick, bool follow)
     update();
 }
 
-void TScorePageView::PaintPlayCursor(QPainter &p) const
+QRect TScorePageView::PlayCursorAt(int32_t tick) const
+{
+    TPageLineObject *line = nullptr;
+    TBarInfoObject *bar = nullptr;
+    if (!FView || !FView->FindLineAtTick(tick, line, bar))
+        return QRect(-1, 0, 0, 0);
+    const int32_t x = TruncToInt(bar->TickToX(tick, false) * FView->NoteSize()) + line->Left;
+    return QRect(x, line->Top, 1, line->Bottom - line->Top);
+}
+
+QRect TScorePageView::PlayCursor() const
 {
     if (FPlayCursor.left() < 0)
+        return FPlayCursor;
+    return PlayCursorAt(FPlayTick);
+}
+
+void TScorePageView::PaintPlayCursor(QPainter &p) const
+{
+    const QRect cursor = PlayCursor();
+    if (cursor.left() < 0)
         return;
     p.save();
     p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     p.setPen(QPen(PlayCursorColour, 1));
-    const int x = TruncToInt(FPlayCursor.left() * FZoomFactor) - TruncToInt(FScrollX * FZoomFactor);
-    const int top = TruncToInt(FPlayCursor.top() * FZoomFactor) - TruncToInt(FScrollY * FZoomFactor);
+    const int x = TruncToInt(cursor.left() * FZoomFactor) - TruncToInt(FScrollX * FZoomFactor);
+    const int top = TruncToInt(cursor.top() * FZoomFactor) - TruncToInt(FScrollY * FZoomFactor);
     const int bottom =
-        TruncToInt((FPlayCursor.top() + FPlayCursor.height()) * FZoomFactor) - TruncToInt(FScrollY * FZoomFactor);
+        TruncToInt((cursor.top() + cursor.height()) * FZoomFactor) - TruncToInt(FScrollY * FZoomFactor);
     p.drawLine(x, top, x, bottom);
     p.restore();
 }
@@ -1031,7 +1048,7 @@ void TScorePageView::paintEvent(QPaintEvent *)
     PaintMarginOverlay(p);
     PaintPlayCursor(p);
     if (FView && FView->PagesPending())
-        QTimer::singleShot(0, this, &TScorePageView::CompleteDeferredPages);
+        QTimer::singleShot(0, this, &TScorePageView::CompleteDeferredPagesWhenShown);
 }
 
 void TScorePageView::resizeEvent(QResizeEvent *e)

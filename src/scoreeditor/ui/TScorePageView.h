@@ -175,8 +175,10 @@ public:
     int HelpLineLayoutIndex() const { return FHelpLineLayout; }
     int TileSize() const { return FTileSize; }
     bool HasPaperTexture() const { return !FPaper.isNull(); }
-    // The play cursor in print units; x -1 when none.
-    QRect PlayCursor() const { return FPlayCursor; }
+    // The play cursor in print units; x -1 when none.  Taken from its tick
+    // on the lines as they are now laid out, so that a relayout that moves
+    // the lines (titles grown, spacing changed) moves it with them.
+    QRect PlayCursor() const;
     // The view as drawn, rendered on demand.
     const QImage &PageImage();
     const QLabel *StavesNotShownNotice() const { return FNotice; }
@@ -299,6 +301,9 @@ public:
     int LaidOutPageCount() const;
     // Lays out the pages the first open left for after its first paint.
     void CompleteDeferredPages();
+    // Not while the view is put away (the song window keeps it hidden over
+    // a song that may change before it shows again).
+    void CompleteDeferredPagesWhenShown();
     int PrintFlag() const override { return 1; }
     int CurrentPage() const override { return PageIndex(); }
     void BeginPrinting(const TPrintPageSetup &printerSetup) override;
@@ -378,6 +383,7 @@ private:
     void PaintPage(QPainter &p);
     void PaintHelpLines(TQOR_Canvas &canvas);
     void PaintPlayCursor(QPainter &p) const;
+    QRect PlayCursorAt(int32_t tick) const;
     // Marks, the edit record and the current line point into lines that an
     // output lays out again: they go before it.
     void ForgetLinePointers();
@@ -502,6 +508,7 @@ private:
     bool FBitmapValid = false;
     int FLinesDrawn = 0;
     QRect FPlayCursor{-1, 0, 0, 0};
+    int32_t FPlayTick = 0;
     QLabel *FNotice = nullptr;
     // Set by the first press in the view: moves and releases before it
     // (a button held down elsewhere) are not this view's.

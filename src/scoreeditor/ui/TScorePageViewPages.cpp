@@ -25,6 +25,15 @@ void TScorePageView::CompleteDeferredPages()
     InvalidateBitmap();
 }
 
+void TScorePageView::CompleteDeferredPagesWhenShown()
+{
+    // Hidden by a widget around it, not merely not shown yet.
+    for (const QWidget *w = this; w && !w->isWindow(); w = w->parentWidget())
+        if (w->isHidden())
+            return;
+    CompleteDeferredPages();
+}
+
 bool TScorePageView::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -36,7 +45,7 @@ bool TScorePageView::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Wheel:
     case QEvent::ContextMenu:
     case QEvent::DragEnter:
-    case QEvent::Drop: CompleteDeferredPages(); break;
+    case QEvent::Drop: CompleteDeferredPagesWhenShown(); break;
     default: break;
     }
     return TScoreEditorBase::eventFilter(watched, event);

@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -548,6 +551,73 @@ TEST(ImportedScoreReading, BarNumbersStandOverTheClefAtALinesStart)
         }
         EXPECT_GE(numbers, 2) << "no bar numbers at the lines' starts";
     }
+}
+
+} // namespace imported_score_test
+
+namespace imported_score_test {
+
+namespace {
+
+// The x and y of every point of the filled curves drawn (slurs and ties).
+std::vector<std::vector<std::pair<int, int>>> CurvesDrawn(const std::vector<std::string> &page)
+{
+    std::vector<std::vector<std::pair<int, int>>> curves;
+    for (const std::string &line : page) {
+        if (line.rfind("FillBezierFigure ", 0) != 0)
+            continue;
+        std::vector<std::pair<int, int>> points;
+        for (std::size_t p = line.find('[') + 1; p > 0 && p < line.size() && line[p] != ']';) {
+            int x = 0, y = 0, n = 0;
+            if (std::sscanf(line.c_str() + p, "%d:%d%n", &x, &y, &n) != 2)
+                break;
+            points.emplace_back(x, y);
+            p += std::size_t(n) + (line[p + std::size_t(n)] == ' ' ? 1 : 0);
+        }
+        curves.push_back(points);
+    }
+    return curves;
+}
+
+} // namespace
+
+// An F sharp held over many lines in C major: each line's first piece
+// reminds of its sharp in parentheses, and the tie coming into it from the
+// line before ends left of that sign instead of running through it.
+TEST(ImportedScoreReading, ATieIntoALineEndsBeforeTheReminderSign)
+{
+    TChunk piano;
+    piano.Name("Piano").Program(0, 0);
+    piano.Note(0, 0, 66, 40 * Bar);
+    TImportedScore score(Format1({Conductor(), piano}));
+    const std::vector<std::string> page = score.Page();
+    const std::string sharp = GlyphString(Glyph::Sharp), parens = GlyphString(Glyph::AccidentalParens);
+    const std::vector<TDrawnText> texts = DrawnTexts(page);
+    const auto curves = CurvesDrawn(page);
+    int reminders = 0;
+    for (const TDrawnText &sign : texts) {
+        const bool bracketed = sign.Text == sharp && std::any_of(texts.begin(), texts.end(), [&](const TDrawnText &t) {
+                                   return t.Text == parens && t.Y == sign.Y && std::abs(t.X - sign.X) < 20;
+                               });
+        if (!bracketed)
+            continue;
+        ++reminders;
+        // The tie ends where the head's own room begins: right of the sign
+        // there is only the head.
+        for (const auto &curve : curves) {
+            int left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
+            for (const auto &[x, y] : curve) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+            if (right < sign.X - 200 || left > sign.X + 100 || bottom < sign.Y - 100 || top > sign.Y + 100)
+                continue;
+            EXPECT_LT(right, sign.X) << "tie " << left << ".." << right << " at the sign at " << sign.X;
+        }
+    }
+    EXPECT_GT(reminders, 2);
 }
 
 } // namespace imported_score_test

@@ -11,6 +11,7 @@
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/TPageList.h"
+#include "scorelayout/TPrintSectionData.h"
 
 #include <QDir>
 #include <QScrollBar>
@@ -199,6 +200,26 @@ TEST(PageViewScreenTest, ZoomAndScrollAreKeptInTheLayout)
     v.Core()->ScoreData()->Zoom = 99;
     v.RestoreViewState();
     EXPECT_EQ(v.ZoomStep(), v.MaxZoomIndex());
+}
+
+// Titles grown push the first page's lines down: the play cursor goes
+// with its line, not left behind in the titles.
+TEST(PageViewScreenTest, ThePlayCursorMovesWithItsLineWhenTheTitlesGrow)
+{
+    TStoreScope store;
+    TViewRig rig(8);
+    TScorePageView &v = rig.View;
+    TScoreData &d = *v.Core()->ScoreData();
+    const int32_t tick = d.GetPage(0)->Lines->First()->StartTick + 1;
+    v.SetPlayPosition(tick, false);
+    const int32_t top = d.GetPage(0)->Lines->First()->Top;
+    ASSERT_EQ(v.PlayCursor().top(), top);
+    d.PrintSection->FirstHH += 300;
+    v.RelayoutKeepPage();
+    const TPageLineObject &line = *d.GetPage(0)->Lines->First();
+    ASSERT_GT(line.Top, top);
+    EXPECT_EQ(v.PlayCursor().top(), line.Top);
+    EXPECT_EQ(v.PlayCursor().height(), line.Bottom - line.Top);
 }
 
 TEST(PageViewScreenTest, ThePlayCursorTurnsPagesAndTheViewFollowsIt)

@@ -8,6 +8,7 @@
 #include "song/ProgramGlobals.h"
 #include "song/TFreeTextObject.h"
 #include "song/TGraficLibrary.h"
+#include "scoreeditor/NoteCommands.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "song/TMainAttribut.h"
@@ -103,8 +104,14 @@ TEST(ScoreEditorBaseTest, ToolSelectorsTakeTheirCodesFromTheTables)
     EXPECT_EQ(v.ArticulationCode(), 0);
     v.SelectArticulationTool(23);
     EXPECT_EQ(v.ArticulationCode(), 22);
-    v.SelectNoteHeadTool(3);
-    EXPECT_EQ(v.NoteHeadKind(), 2);
+    // New notes take the head a button places on marked notes, but the
+    // last button's head without stem.
+    for (int button = 1; button <= 11; ++button) {
+        v.SelectNoteHeadTool(button);
+        EXPECT_EQ(v.NoteHeadKind(), NoteHeadKindOfButton(button)) << button;
+    }
+    v.SelectNoteHeadTool(12);
+    EXPECT_EQ(v.NoteHeadKind(), 0);
     v.SelectVoiceTool(3);
     EXPECT_EQ(v.VoiceValue(), 9);
     EXPECT_EQ(v.PlayInfo().Voice, 9);

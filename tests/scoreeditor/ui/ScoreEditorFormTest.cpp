@@ -6,6 +6,7 @@
 #include "LanguageFileTexts.h"
 
 #include "base/CheckedMath.h"
+#include "base/NotationCodes.h"
 #include "base/LanguageTexts.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
@@ -102,7 +103,7 @@ TEST(ScoreEditorFormTest, PaletteButtonsSetTheViewsTools)
         {"eighth note", 0, pgNotes, 11,
          [](const TScorePageView &v) { return v.NoteValue() == 11 && v.ScreenWorkMode() == swm_InsertMode; }},
         {"step entry", 0, pgNoteMode, 2, [](const TScorePageView &v) { return v.ScreenWorkMode() == swm_StepMode; }},
-        {"cross head", 0, pgNoteHeads, 3, [](const TScorePageView &v) { return v.NoteHeadKind() == 2; }},
+        {"cross head", 0, pgNoteHeads, 3, [](const TScorePageView &v) { return v.NoteHeadKind() == ht_Cross; }},
         {"voice 3", 0, pgVoices, 3, [](const TScorePageView &v) { return v.VoiceValue() == 9; }},
         {"voice 4", 0, pgVoices, 4, [](const TScorePageView &v) { return v.VoiceValue() == 2; }},
         {"free text", 0, pgText, 7,
