@@ -265,6 +265,10 @@ private:
     // entry's corrections and the room of its notes.
     int32_t LineHeight(const TPageLineObject &line, const TLineInfoObject *info) const;
     void DropLineLeftOver();
+    // Gives the lines of a page the room their notes need and places them
+    // one below the other, as a pagination places them.
+    enum class TRestack { Kept, Moved, Overflows };
+    TRestack RestackPageLines(int pageIndex);
     void LayoutShownPage();
     void LayoutPageLine(int pageIndex, int lineIndex);
     // One line laid out from a first bar with the slot of its place.

@@ -129,6 +129,7 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
     int32_t next = reflowFirst;
     // stale: lines the edit reaches may be left as they were.
     bool settled = false, moved = false, full = false, stale = false;
+    int lastTouched = at.Page;
     const std::vector<int32_t> oldStarts = LineStarts(data, at, lastPage + FlowPages);
     for (int p = at.Page; p < data.PageList->Count() && !settled && !full; ++p) {
         TPageObject *page = data.GetPage(p);
@@ -153,18 +154,12 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
                 full = true;
                 break;
             }
-            const int32_t oldRoom = line.RoomHeight(), oldOverhang = std::max(line.RoomOverhang, 0);
             LayoutLineAt(p, j, line, next);
             if (line.BarCount() < 1) {
                 full = stale = true;
                 break;
             }
-            // A line whose notes now need other room moves the lines below.
-            GiveLineItsRoom(line, data.GetLineInfo(page, j), j > 0 ? page->Lines->Items(j - 1) : nullptr);
-            if (line.RoomHeight() != oldRoom || std::max(line.RoomOverhang, 0) != oldOverhang) {
-                full = true;
-                break;
-            }
+            lastTouched = p;
             next += line.BarCount();
             moved = moved || line.FirstBar != oldFirst || next - 1 != oldLast;
             if (line.FirstBar == oldFirst && next - 1 == oldLast && oldLast >= last && !isExtra && first != oldLast) {
@@ -182,7 +177,15 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
     // Past the last line every bar must have found a line.
     if (!settled && !full && next <= total)
         full = true;
-    if (!full && moved) {
+    // The lines laid out may need other room between their staves: the
+    // lines below them on their pages move, as a pagination places them.
+    bool restacked = false;
+    for (int p = at.Page; !full && p <= lastTouched; ++p) {
+        const TRestack r = RestackPageLines(p);
+        full = r == TRestack::Overflows;
+        restacked = restacked || r == TRestack::Moved;
+    }
+    if (!full && (moved || restacked)) {
         UpdatePageRanges(at.Page);
         full = !PagesHonourBreaks();
     }
@@ -208,6 +211,32 @@ void TScoreEditor::RemeasureLinesOfGoneNotes()
     for (const auto &line : *page->Lines)
         if (const TLineVoices *voices = FEngine.LineVoices(*line); voices && voices->ShowsGoneEvents())
             RemeasureLine(*line);
+}
+
+TScoreEditor::TRestack TScoreEditor::RestackPageLines(int pageIndex)
+{
+    TScoreData &data = *FScoreData;
+    TPageObject *page = data.GetPage(pageIndex);
+    if (!page->HasLines())
+        return TRestack::Kept;
+    const int32_t bottomLimit = FPageHeight - data.BM - Section().FoodHigh;
+    int32_t y = page->Lines->First()->Top;
+    bool moved = false;
+    const TPageLineObject *before = nullptr;
+    for (int j = 0; j < page->Lines->Count(); ++j) {
+        TPageLineObject &line = *page->Lines->Items(j);
+        const TLineInfoObject *info = data.GetLineInfo(page, j);
+        const int32_t oldTop = line.Top, oldBottom = line.Bottom;
+        GiveLineItsRoom(line, info, before);
+        const int32_t height = LineHeight(line, info);
+        if (j > 0 && int64_t(y) + height > bottomLimit)
+            return TRestack::Overflows;
+        line.SetVerticalPosition(y, height, FNoteSize);
+        moved = moved || line.Top != oldTop || line.Bottom != oldBottom;
+        y += height;
+        before = &line;
+    }
+    return moved ? TRestack::Moved : TRestack::Kept;
 }
 
 void TScoreEditor::UpdatePageRanges(int fromPage)
