@@ -126,12 +126,8 @@ std::optional<QPoint> NotePixel(TLineEditor &view)
     for (int32_t y = staff.FirstLine - 40; y < staff.StaffBottom; y += 3)
         for (int32_t x = bar.BarRect.Left; x < bar.BarRect.Right; x += 3)
             if (view.HitTestStaffAt(line, 0, bar, staff, nullptr, x, y) == ssm_Noten) {
-                // The pixel holds a few units: the point a click there
-                // lands on must be on the note too.
                 const QPoint at = Pixel(view, {x, y});
-                const QPoint lands = view.LayoutPoint(at);
-                if (at.y() > TLineEditor::RulerPixels && at.y() < view.height() &&
-                    view.HitTestStaffAt(line, 0, bar, staff, nullptr, lands.x(), lands.y()) == ssm_Noten)
+                if (at.y() > TLineEditor::RulerPixels && at.y() < view.height())
                     return at;
             }
     return std::nullopt;

@@ -24,11 +24,9 @@
 #include "song/TTickerResolution.h"
 #include "song/TUndoContainer.h"
 #include "songfiles/SongLayouts.h"
-#include "songfiles/StaffRoom.h"
 #include "songfiles/TRegisterCollection.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -177,10 +175,6 @@ void TLineEditor::CreateLine()
     auto owned = std::make_unique<TPageLineObject>(FFirstShownBar, 0, nullptr, s.PrintTrackList.get(), nullptr, 0,
                                                    top, 0, 1.0);
     const int32_t gap = TruncToInt(s.yToNextSys * FScale);
-    // The line runs through the whole song: its staves keep the room the
-    // notes of every bar need, so that scrolling moves none of them.
-    if (const TTapeSong *song = Song())
-        owned->Room = RoomOfLine(*song, *layout, 0, std::numeric_limits<int32_t>::max(), std::nullopt).Staves;
     owned->RestackStaves(nullptr, gap);
     // The line moves down below the ruler and reaches down past its last
     // staff: the staff search holds a point only between the line's top
