@@ -90,22 +90,22 @@ TStaffCorrection TPageLineObject::StaffCorrection(const TLineInfoObject *lineInf
     return c;
 }
 
-int32_t TPageLineObject::RoomHeight() const
+int32_t TPageLineObject::RoomHeight(const std::vector<TStaffCorrection> &room)
 {
     int32_t h = 0;
-    for (const TStaffCorrection &r : Room)
+    for (const TStaffCorrection &r : room)
         h = CheckedAdd(h, CheckedAdd(r.yFirst, CheckedAdd(r.ySec, r.yNext)));
     return h;
 }
 
-void TPageLineObject::LimitRoom(int32_t height)
+void TPageLineObject::LimitRoom(std::vector<TStaffCorrection> &room, int32_t height)
 {
-    const int32_t total = RoomHeight();
+    const int32_t total = RoomHeight(room);
     if (total <= height)
         return;
     const double share = height > 0 ? double(height) / total : 0.0;
     const auto scaled = [share](int32_t v) { return int32_t(v * share); };
-    for (TStaffCorrection &r : Room) {
+    for (TStaffCorrection &r : room) {
         r.yFirst = scaled(r.yFirst);
         r.ySec = scaled(r.ySec);
         r.yNext = scaled(r.yNext);

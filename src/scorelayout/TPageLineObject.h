@@ -62,11 +62,11 @@ public:
     // track's, the line-info entry's corrections and the room the line's
     // notes need.
     TStaffCorrection StaffCorrection(const TLineInfoObject *lineInfo, int printIndex) const;
-    // The height the line's room adds to the system, layout units.
-    int32_t RoomHeight() const;
+    // The height a line's room adds to the system, layout units.
+    static int32_t RoomHeight(const std::vector<TStaffCorrection> &room);
     // Shrinks the room between the staves to at most the height given,
     // layout units, each staff's share alike.
-    void LimitRoom(int32_t height);
+    static void LimitRoom(std::vector<TStaffCorrection> &room, int32_t height);
     void ApplyLineInfoSpacing(const TLineInfoObject *lineInfo);
     void RestackStaves(const TLineInfoObject *lineInfo, int32_t gap);
     void SetVerticalPosition(int32_t top, int32_t height, double zoom);

@@ -453,27 +453,49 @@ void TScoreEditor::DropLineLeftOver()
     FLineLeftOver.clear();
 }
 
+TLineRoom TScoreEditor::RoomBelow(const TPageLineObject &line, const TLineInfoObject *info,
+                                  const TPageLineObject *before) const
+{
+    const std::optional<int32_t> overhang = before ? std::optional<int32_t>(before->RoomOverhang) : std::nullopt;
+    TLineRoom room = RoomOfLine(*FSong, *FScoreData, line.StartTick, line.EndTick, overhang);
+    // A line alone on its page must still fit it: the system was shrunk to
+    // the page without the room, which then gives way.
+    const int32_t spare = SystemRoom() - FSystemHeight - ExtraHeightOf(info);
+    TPageLineObject::LimitRoom(room.Staves, spare > 0 ? TruncToInt(spare / FNoteSize) : 0);
+    return room;
+}
+
 void TScoreEditor::GiveLineItsRoom(TPageLineObject &line, const TLineInfoObject *info, const TPageLineObject *before)
 {
     if (!FSong)
         return;
-    const std::optional<int32_t> overhang = before ? std::optional<int32_t>(before->RoomOverhang) : std::nullopt;
-    TLineRoom room = RoomOfLine(*FSong, *FScoreData, line.StartTick, line.EndTick, overhang);
+    TLineRoom room = RoomBelow(line, info, before);
     line.Room = std::move(room.Staves);
     line.RoomOverhang = room.Overhang;
-    // A line alone on its page must still fit it: the system was shrunk to
-    // the page without the room, which then gives way.
-    const int32_t extra = info ? TruncToInt(info->ExtraHeight() * FNoteSize) : 0;
-    const int32_t spare = SystemRoom() - FSystemHeight - extra;
-    line.LimitRoom(spare > 0 ? TruncToInt(spare / FNoteSize) : 0);
     line.RestackStaves(info, TruncToInt(Section().yToNextSys * FNoteSize));
     line.SetVerticalPosition(line.Top, LineHeight(line, info), FNoteSize);
 }
 
+int32_t TScoreEditor::ExtraHeightOf(const TLineInfoObject *info) const
+{
+    return info ? TruncToInt(info->ExtraHeight() * FNoteSize) : 0;
+}
+
+int32_t TScoreEditor::HeightWithRoom(const std::vector<TStaffCorrection> &room, const TLineInfoObject *info) const
+{
+    return CheckedAdd(CheckedAdd(FSystemHeight, ExtraHeightOf(info)),
+                      TruncToInt(TPageLineObject::RoomHeight(room) * FNoteSize));
+}
+
 int32_t TScoreEditor::LineHeight(const TPageLineObject &line, const TLineInfoObject *info) const
 {
-    const int32_t extra = info ? TruncToInt(info->ExtraHeight() * FNoteSize) : 0;
-    return CheckedAdd(CheckedAdd(FSystemHeight, extra), TruncToInt(line.RoomHeight() * FNoteSize));
+    return HeightWithRoom(line.Room, info);
+}
+
+int32_t TScoreEditor::LineHeightBelow(const TPageLineObject &line, const TLineInfoObject *info,
+                                      const TPageLineObject *before) const
+{
+    return FSong ? HeightWithRoom(RoomBelow(line, info, before).Staves, info) : LineHeight(line, info);
 }
 
 int TScoreEditor::HeldStaves() const

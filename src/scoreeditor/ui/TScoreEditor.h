@@ -38,6 +38,8 @@ class TQOR_Canvas;
 class TScoreData;
 class TStringCtrlList;
 class TTapeSong;
+struct TLineRoom;
+struct TStaffCorrection;
 
 class TScoreEditor {
 public:
@@ -261,9 +263,18 @@ private:
     // Gives a laid-out line the room its notes need below the line before
     // it on its page (none at the page's top), and restacks its staves.
     void GiveLineItsRoom(TPageLineObject &line, const TLineInfoObject *info, const TPageLineObject *before);
+    // The room a line's notes need below the line before it on its page
+    // (none at the page's top), given way where the page is too short.
+    TLineRoom RoomBelow(const TPageLineObject &line, const TLineInfoObject *info,
+                        const TPageLineObject *before) const;
+    int32_t ExtraHeightOf(const TLineInfoObject *info) const;
     // The height a line takes on its page: the system's, the line-info
-    // entry's corrections and the room of its notes.
+    // entry's corrections and the room of its notes (as it has it, or as it
+    // would have it below another line).
+    int32_t HeightWithRoom(const std::vector<TStaffCorrection> &room, const TLineInfoObject *info) const;
     int32_t LineHeight(const TPageLineObject &line, const TLineInfoObject *info) const;
+    int32_t LineHeightBelow(const TPageLineObject &line, const TLineInfoObject *info,
+                            const TPageLineObject *before) const;
     void DropLineLeftOver();
     // Gives the lines of a page the room their notes need and places them
     // one below the other, as a pagination places them.

@@ -283,7 +283,9 @@ bool TScoreEditor::PagesHonourBreaks() const
         // Without a break the page before must have been full.
         const TPageObject *before = data.GetPage(p - 1);
         const TLineInfoObject *info = data.GetLineInfo(before, before->Lines->Count());
-        if (int64_t(LinesBottom(p - 1)) + LineHeight(*page->Lines->Items(0), info) <= bottomLimit)
+        // The line as a pagination tries it there, below that page's last.
+        const int32_t height = LineHeightBelow(*page->Lines->Items(0), info, before->Lines->Last());
+        if (int64_t(LinesBottom(p - 1)) + height <= bottomLimit)
             return false;
     }
     return true;
