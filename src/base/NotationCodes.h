@@ -30,6 +30,21 @@ constexpr bool ClefKindHasSecondStaff(int kind)
     return kind == ck_Grand || kind == ck_TrebleOverTab || kind == ck_BassOverTab;
 }
 
+// How far a clef's glyph reaches above its staff's top line, in layout
+// units (a staff space is 20): a G clef's curl, and the "8" over one.
+constexpr int ClefReachAboveStaff(int kind)
+{
+    constexpr int GClefCurl = 30, OctaveMark = 30;
+    switch (kind) {
+    case ck_Treble:
+    case ck_Grand:
+    case ck_TrebleOctaveDown:
+    case ck_TrebleOverTab: return GClefCurl;
+    case ck_TrebleOctaveUp: return GClefCurl + OctaveMark;
+    default: return 0;
+    }
+}
+
 // Note-head type of a note (0 = the head of its value).
 enum THeadType : int {
     ht_Normal = 0,

@@ -6,6 +6,7 @@
 #include "engraving/TScoreBase.h"
 
 #include "base/CheckedMath.h"
+#include "base/NotationCodes.h"
 #include "engraving/BarGlyphs.h"
 #include "engraving/ClefGlyphs.h"
 #include "engraving/ScoreTexts.h"
@@ -29,6 +30,8 @@ constexpr int TransparentBackground = 1;
 
 constexpr double SmallFactor = 0.7;
 constexpr int32_t NumberLift = 20;
+// Room between a line's first clef and the bar number over it.
+constexpr int32_t NumberClefGap = 6;
 constexpr uint8_t NaturalsOf = 16;
 constexpr int32_t CourtesyMeterGap = 16;
 // Where the courtesy key and time signature start in their room.
@@ -197,10 +200,21 @@ std::optional<int32_t> TScoreBase::PaintBarNumber(TQOR_Canvas &canvas, const TBa
     const TSectionFont &font = section->BarNumberFont;
     const uint8_t style = uint8_t(font.Style | (section->NumFrame ? FrameStyle : 0));
     const QString text = QString::number(n);
-    DrawFramedText(canvas, FGlyphContext, in.X, in.Y1 - Trunc(NumberLift * FScale), text,
+    DrawFramedText(canvas, FGlyphContext, in.X, in.Y1 - Trunc(BarNumberLift(in) * FScale), text,
                    QString::fromStdString(font.Name), Trunc(font.Size * FScale), style, FColorNotes, FScale, TA_CENTER);
     // The frame reaches 7 units past the text's right end.
     return in.X + canvas.TextWidth(text) / 2 + (section->NumFrame ? Trunc(NumberFrameRight * FScale) : 0);
+}
+
+int32_t TScoreBase::BarNumberLift(const TBarPassInput &in) const
+{
+    // At a line's start the number stands over the clef drawn there, not in
+    // its curl.
+    if (!FBarInfo->ShowClef)
+        return NumberLift;
+    const TStaffClefs clefs = StaffClefsAt(*in.Track, in.BarStart);
+    const int clef = clefs.Staff == KeyTypeGrand ? clefs.Upper : clefs.Staff;
+    return std::max(NumberLift, ClefReachAboveStaff(clef) + NumberClefGap);
 }
 
 void TScoreBase::PaintStaffLines(TQOR_Canvas &canvas, const TBarPassInput &in)
@@ -234,7 +248,7 @@ void TScoreBase::PaintPartLabel(TQOR_Canvas &canvas, const TBarPassInput &in, co
         const TSectionFont &number = section->BarNumberFont;
         canvas.SetFontDefaultCharset(QString::fromStdString(number.Name), Trunc(number.Size * FScale), FColorText,
                                      number.Style);
-        numberTop = in.Y1 - Trunc(NumberLift * FScale) - canvas.TextHeight(QStringLiteral("0"));
+        numberTop = in.Y1 - Trunc(BarNumberLift(in) * FScale) - canvas.TextHeight(QStringLiteral("0"));
     }
     const TSectionFont &font = section->PartFont;
     canvas.SetFontDefaultCharset(QString::fromStdString(font.Name), Trunc(font.Size * FScale), FColorText, font.Style);

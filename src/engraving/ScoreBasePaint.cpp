@@ -79,7 +79,7 @@ std::vector<TScoreBase::TPaintStaff> TScoreBase::PaintStaves(const TPageLineObje
                     p.LineStaff = ls.get();
                     break;
                 }
-        p.Correction = lineInfo ? lineInfo->GetStaffCorrection(s.SectionIndex) : TStaffCorrection{};
+        p.Correction = line.StaffCorrection(lineInfo, s.SectionIndex);
         const int32_t top =
             p.LineStaff ? p.LineStaff->StaffTop : CheckedAdd(line.Top, Trunc(s.PrintTrack->yPos * FZoom));
         p.T = CheckedAdd(top, yOffset);

@@ -605,6 +605,8 @@ private:
     // The right end of the number drawn (frame included); none when the
     // bar shows no number.
     std::optional<int32_t> PaintBarNumber(TQOR_Canvas &canvas, const TBarPassInput &in);
+    // How far a bar's number stands above its staff's top line, units.
+    int32_t BarNumberLift(const TBarPassInput &in) const;
     void PaintStaffLines(TQOR_Canvas &canvas, const TBarPassInput &in);
     // numberEnd: the right end of the bar's number, drawn centred over the
     // bar's x, where the label would begin.

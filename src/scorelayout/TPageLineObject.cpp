@@ -53,7 +53,7 @@ TPageLineObject::TPageLineObject(int32_t firstBar, int32_t clefTick, std::unique
             continue;
         // Entry i belongs to print track i; the corrections are layout
         // units and go through the zoom with the spacings they correct.
-        const TStaffCorrection c = lineInfo ? lineInfo->GetStaffCorrection(i) : TStaffCorrection{};
+        const TStaffCorrection c = StaffCorrection(lineInfo, i);
         const int32_t staffTop = CheckedAdd(top, PageLineObjectZoomTimes(zoom, track->yPos));
         const int32_t firstLine =
             CheckedAdd(staffTop, PageLineObjectZoomTimes(zoom, int64_t(track->yFirst) + c.yFirst));
@@ -76,6 +76,42 @@ TPageLineObject::TPageLineObject(int32_t firstBar, int32_t clefTick, std::unique
 
 // ---- Stacking and placing
 
+TStaffCorrection TPageLineObject::StaffCorrection(const TLineInfoObject *lineInfo, int printIndex) const
+{
+    TStaffCorrection c = lineInfo ? lineInfo->GetStaffCorrection(printIndex) : TStaffCorrection{};
+    if (printIndex >= 0 && std::size_t(printIndex) < Room.size()) {
+        const TStaffCorrection &r = Room[std::size_t(printIndex)];
+        c.yFirst = CheckedAdd(c.yFirst, r.yFirst);
+        c.ySec = CheckedAdd(c.ySec, r.ySec);
+        c.yNext = CheckedAdd(c.yNext, r.yNext);
+        c.yText = CheckedAdd(c.yText, r.yText);
+        c.yChord = CheckedAdd(c.yChord, r.yChord);
+    }
+    return c;
+}
+
+int32_t TPageLineObject::RoomHeight(const std::vector<TStaffCorrection> &room)
+{
+    int32_t h = 0;
+    for (const TStaffCorrection &r : room)
+        h = CheckedAdd(h, CheckedAdd(r.yFirst, CheckedAdd(r.ySec, r.yNext)));
+    return h;
+}
+
+void TPageLineObject::LimitRoom(std::vector<TStaffCorrection> &room, int32_t height)
+{
+    const int32_t total = RoomHeight(room);
+    if (total <= height)
+        return;
+    const double share = height > 0 ? double(height) / total : 0.0;
+    const auto scaled = [share](int32_t v) { return int32_t(v * share); };
+    for (TStaffCorrection &r : room) {
+        r.yFirst = scaled(r.yFirst);
+        r.ySec = scaled(r.ySec);
+        r.yNext = scaled(r.yNext);
+    }
+}
+
 void TPageLineObject::ApplyLineInfoSpacing(const TLineInfoObject *lineInfo)
 {
     int32_t offset = 0;
@@ -87,7 +123,7 @@ void TPageLineObject::ApplyLineInfoSpacing(const TLineInfoObject *lineInfo)
             // A staff after a hidden one keeps the entry of its own print
             // track, not the one at its position on this line.
             const int entry = staff.PrintIndex >= 0 ? staff.PrintIndex : i;
-            const TStaffCorrection c = lineInfo ? lineInfo->GetStaffCorrection(entry) : TStaffCorrection{};
+            const TStaffCorrection c = StaffCorrection(lineInfo, entry);
             staff.yFirst = CheckedAdd(track->yFirst, c.yFirst);
             staff.ySec = CheckedAdd(track->ySec, c.ySec);
             staff.yNext = CheckedAdd(track->yNext, c.yNext);

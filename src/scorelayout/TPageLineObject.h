@@ -7,12 +7,14 @@
 
 #include "base/TQorList.h"
 #include "scorelayout/TBarInfoColl.h"
+#include "scorelayout/TLineInfoList.h"
 #include "scorelayout/TPageLineTrackObject.h"
 #include "scorelayout/TPrintBaseObject.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TGraficCollection;
 struct TGlobalSymbolPlace;
@@ -56,7 +58,15 @@ public:
     int32_t BarCount() const { return BarInfos ? BarInfos->Count() : 0; }
     bool HoldsLayoutBar(int32_t n) const { return n >= FirstBar && n <= FirstBar + BarCount() - 1; }
 
-    // Stacking and placing.
+    // Stacking and placing.  A staff's distances on the line are its print
+    // track's, the line-info entry's corrections and the room the line's
+    // notes need.
+    TStaffCorrection StaffCorrection(const TLineInfoObject *lineInfo, int printIndex) const;
+    // The height a line's room adds to the system, layout units.
+    static int32_t RoomHeight(const std::vector<TStaffCorrection> &room);
+    // Shrinks the room between the staves to at most the height given,
+    // layout units, each staff's share alike.
+    static void LimitRoom(std::vector<TStaffCorrection> &room, int32_t height);
     void ApplyLineInfoSpacing(const TLineInfoObject *lineInfo);
     void RestackStaves(const TLineInfoObject *lineInfo, int32_t gap);
     void SetVerticalPosition(int32_t top, int32_t height, double zoom);
@@ -107,6 +117,10 @@ public:
     int32_t FirstBar = 0;
     int32_t StartTick = 0, EndTick = 0;
     int32_t Spare = 0;
+    // What the notes of the line need beyond the staves' distances, by
+    // print track; how far its last staff reaches into the next line's room.
+    std::vector<TStaffCorrection> Room;
+    int32_t RoomOverhang = 0;
     TQorList<TPageLineTrackObject> Staves;
     std::unique_ptr<TBarInfoColl> BarInfos;
 

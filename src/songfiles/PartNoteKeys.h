@@ -6,6 +6,7 @@
 #include "song/TPart.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace part_note_keys {
 
@@ -23,15 +24,28 @@ inline int DiatonicStep(int key)
 }
 
 // Calls f with the tick (from the part's start) and the key of every
+// sounding note of the part struck from one tick to another, both held.
+template <typename F>
+void ForEachNoteIn(const TPart &part, int32_t from, int32_t to, F f)
+{
+    using namespace part_note_keys;
+    const TMidiCounterColl &notes = *part.Notes;
+    notes.VisitFrom(notes.FirstAtOrAfter(from), [&](const TMidiCounter &entry) {
+        if (entry.Tick > to)
+            return true;
+        for (const TMidiMsg &m : entry.Messages)
+            if ((m.Status & 0xF0) == NoteOnStatus && m.Data2 > 0 && m.Data1 <= HighestKey)
+                f(entry.Tick, int(m.Data1));
+        return false;
+    });
+}
+
+// Calls f with the tick (from the part's start) and the key of every
 // sounding note of the part.
 template <typename F>
 void ForEachNote(const TPart &part, F f)
 {
-    using namespace part_note_keys;
-    for (const TMidiCounter &entry : *part.Notes)
-        for (const TMidiMsg &m : entry.Messages)
-            if ((m.Status & 0xF0) == NoteOnStatus && m.Data2 > 0 && m.Data1 <= HighestKey)
-                f(entry.Tick, int(m.Data1));
+    ForEachNoteIn(part, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), f);
 }
 
 // Calls f with the key of every sounding note of the part.

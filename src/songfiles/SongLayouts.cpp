@@ -13,7 +13,6 @@
 #include "song/TTapeSong.h"
 #include "song/TTrackHeader.h"
 #include "songfiles/PartNoteKeys.h"
-#include "songfiles/StaffRoom.h"
 #include "songfiles/TRegisterCollection.h"
 
 #include <algorithm>
@@ -450,10 +449,6 @@ TScoreData *BuildNewLayout(TTapeSong &song, bool sequencer, const TLayoutDefault
     if (StavesOf(*layout).Empty())
         lastBar = AddFallbackStaff(song, *layout, d);
     JoinTwoHandStaves(song, *layout, sequencer);
-    // The sequencer's staves come back with the distances the user gave
-    // them; a new score's staves get the room their notes need.
-    if (!sequencer)
-        KeepStavesApart(song, *layout);
     if (!song.KuveloSong)
         layout->SetNoteSizeByTrackCount();
     layout->FieldList->AddNew<TPrintFieldObject>(0, std::max(lastBar, MinLayoutBars));

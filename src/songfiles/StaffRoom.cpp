@@ -70,8 +70,8 @@ struct TClefPlace {
     int32_t Below;   // and below the bottom line (with an octave mark)
 };
 
-constexpr TClefPlace TreblePlace{64, 0, 30, 30};
-constexpr TClefPlace BassPlace{43, 0, 0, 5};
+constexpr TClefPlace TreblePlace{64, 0, ClefReachAboveStaff(ck_Treble), 30};
+constexpr TClefPlace BassPlace{43, 0, ClefReachAboveStaff(ck_Bass), 5};
 // A drum staff's lines, on which each key stands at its map's place.
 constexpr TClefPlace DrumLines{TreblePlace.BottomKey, 0, 0, 0};
 
@@ -79,11 +79,11 @@ TClefPlace PlaceOfClef(uint8_t keyType)
 {
     switch (keyType) {
     case ck_Bass: return BassPlace;
-    case ck_TrebleOctaveDown: return {64, 12, 30, 60};
-    case ck_TrebleOctaveUp: return {64, -12, 60, 30};
-    case ck_BassOctaveDown: return {43, 12, 0, 15};
-    case ck_Alto: return {53, 0, 0, 0};
-    case ck_Tenor: return {50, 0, 0, 0};
+    case ck_TrebleOctaveDown: return {64, 12, ClefReachAboveStaff(ck_TrebleOctaveDown), 60};
+    case ck_TrebleOctaveUp: return {64, -12, ClefReachAboveStaff(ck_TrebleOctaveUp), 30};
+    case ck_BassOctaveDown: return {43, 12, ClefReachAboveStaff(ck_BassOctaveDown), 15};
+    case ck_Alto: return {53, 0, ClefReachAboveStaff(ck_Alto), 0};
+    case ck_Tenor: return {50, 0, ClefReachAboveStaff(ck_Tenor), 0};
     default: return TreblePlace;
     }
 }
@@ -181,19 +181,34 @@ TStaffReach StemReachOf(const TBeatList &beats, const TClefPlace &clef,
     TStaffReach r;
     const int bottom = DiatonicStep(clef.BottomKey);
     const int top = bottom + StaffSteps, middle = bottom + StaffSteps / 2;
-    for (const TBeatSteps &beat : beats) {
-        const TStepSet &steps = beat.Steps;
-        const int downLimit = beat.Beamed ? beamDownHighestStep : std::numeric_limits<int>::max();
+    const auto reach = [&](const TStepSet &steps, bool beamed) {
+        const int downLimit = beamed ? beamDownHighestStep : std::numeric_limits<int>::max();
         const int low = steps.LowestFrom(0);
         const int high = steps.HighestTo(std::numeric_limits<int>::max());
         if (low > high)
-            continue;
+            return;
         const int lowestDown = steps.LowestFrom(std::min(middle, 2 * middle - high + 1));
         if (lowestDown <= high)
             r.Below = std::max(r.Below, (bottom - std::min(lowestDown, downLimit)) * StepUnits + StemTipReach);
         const int highestUp = steps.HighestTo(std::max(middle - 1, 2 * middle - low));
         if (highestUp >= low)
             r.Above = std::max(r.Above, (highestUp - top) * StepUnits + StemTipReach);
+    };
+    for (std::size_t i = 0; i < beats.size(); ++i) {
+        const TBeatSteps &beat = beats[i];
+        reach(beat.Steps, beat.Beamed);
+        // A beam may join the notes of a beat and the next one's: low
+        // notes of one beat then point the stems of the high notes of the
+        // other up, their beam over those.
+        if (i + 1 < beats.size()) {
+            const TBeatSteps &next = beats[i + 1];
+            if (beat.Beamed && next.Beamed && next.BarBeat.first == beat.BarBeat.first &&
+                next.BarBeat.second == beat.BarBeat.second + 1) {
+                TStepSet joined = beat.Steps;
+                joined.Add(next.Steps);
+                reach(joined, true);
+            }
+        }
     }
     return r;
 }
@@ -269,16 +284,27 @@ TBeatAt BeatOf(const TTapeSong &song, int32_t at)
     return {{bar, index}, from, from + beat};
 }
 
+// The song's ticks of a line, both ends held; the whole song by default.
+struct TTickSpan {
+    int32_t From = 0;
+    int32_t To = std::numeric_limits<int32_t>::max();
+};
+
 // Calls f with the song's tick and the key of every note of the staff's
-// track.
+// track struck within the span.
 template <typename F>
-void ForEachStaffNote(const TTapeSong &song, const TPrintTrackObject &staff, F f)
+void ForEachStaffNote(const TTapeSong &song, const TPrintTrackObject &staff, TTickSpan span, F f)
 {
     const TTrackHeader *track = song.Track(staff.TrackNr);
     if (!track)
         return;
-    for (const auto &part : *track->PartList)
-        ForEachNote(*part, [&](int32_t tick, int key) { f(part->PartStart + tick, key); });
+    for (const auto &part : *track->PartList) {
+        if (part->PartStart > span.To)
+            break;
+        const int32_t from = span.From > part->PartStart ? span.From - part->PartStart : 0;
+        ForEachNoteIn(*part, from, span.To - part->PartStart,
+                      [&](int32_t tick, int key) { f(part->PartStart + tick, key); });
+    }
 }
 
 // Gathers a staff's notes beat by beat.  The notes come in tick order part
@@ -328,18 +354,6 @@ private:
 
 bool SongHasLyrics(const TTapeSong &song) { return song.KaraokeList && !song.KaraokeList->Empty(); }
 
-// The staves a page shows, in order.
-std::vector<TPrintTrackObject *> ShownStaves(TScoreData &layout)
-{
-    std::vector<TPrintTrackObject *> staves;
-    if (!layout.PrintSection->PrintTrackList)
-        return staves;
-    for (const auto &s : *layout.PrintSection->PrintTrackList)
-        if (s->ShowTrack)
-            staves.push_back(s.get());
-    return staves;
-}
-
 // Staves whose lines this room does not know (tablature, accordion) keep
 // the room they have.
 bool KnowsStaff(const TPrintTrackObject &s) { return s.KeyType <= ck_Tenor || s.KeyType == KeyTypeNoteMap; }
@@ -348,15 +362,6 @@ bool KnowsStaff(const TPrintTrackObject &s) { return s.KeyType <= ck_Tenor || s.
 // grand staff): its top stands this far down when it clears what the
 // staff reaches below its lines.
 int32_t LyricRowBelow(const TStaffReach &reach) { return StaffSpan + reach.Below + LyricGap; }
-
-// The lyric row of a staff below its lowest note; what the staff then
-// reaches below its lines, the row included.
-int32_t PlaceLyricRow(TPrintTrackObject &s, const TStaffReach &reach, int32_t rowHeight)
-{
-    s.yText = std::max(s.yText, LyricRowBelow(reach));
-    s.LEyText = s.yText;
-    return std::max(reach.Below, s.yText + rowHeight - StaffSpan);
-}
 
 bool SongHasChords(const TTapeSong &song) { return song.ChordList && !song.ChordList->Empty(); }
 
@@ -368,33 +373,17 @@ int32_t ChordRowAbove(int32_t notesAbove, int32_t fontSize)
     return notesAbove + ChordGap + int32_t(fontSize * ChordBaselineShare) - fontSize / 2;
 }
 
-// The chord row of a staff above its highest note, stem and beam; what the
-// staff then reaches above its lines, the row included.
-int32_t PlaceChordRow(TPrintTrackObject &s, int32_t notesAbove, int32_t fontSize)
-{
-    s.yChord = std::max(s.yChord, ChordRowAbove(notesAbove, fontSize));
-    s.LeyChord = s.yChord;
-    // The row stays in the staff's room above its lines, below what the page
-    // writes over the first staff (title, tempo).
-    const int32_t rowTop = s.yChord + fontSize / 2;
-    if (rowTop + ChordGap > s.yFirst) {
-        s.yFirst = rowTop + ChordGap;
-        s.LEyFirst = s.yFirst;
-        s.TrackH = s.StaffHeight(true);
-    }
-    return rowTop;
-}
-
 // What the staff's notes, stems and clef reach (the lyric row aside); the
 // clef's glyph left out when only the notes count.
-TStaffReach StaffReachOfNotes(const TTapeSong &song, const TPrintTrackObject &staff, bool clefGlyph = true)
+TStaffReach StaffReachOfNotes(const TTapeSong &song, const TPrintTrackObject &staff, TTickSpan span = {},
+                              bool clefGlyph = true)
 {
     if (staff.KeyType == KeyTypeNoteMap) {
         // A drum staff draws each key at its map's place, as a key on a
         // treble staff stands.
         TKeySpan places;
         TBeatCollector beats(song);
-        ForEachStaffNote(song, staff, [&](int32_t at, int key) {
+        ForEachStaffNote(song, staff, span, [&](int32_t at, int key) {
             const uint8_t place = staff.NoteMapLine(key);
             if (place == NoStaffPosition)
                 return;
@@ -406,7 +395,7 @@ TStaffReach StaffReachOfNotes(const TTapeSong &song, const TPrintTrackObject &st
     if (staff.KeyType == ck_Grand) {
         TKeySpan upper, lower;
         TBeatCollector upperBeats(song), lowerBeats(song);
-        ForEachStaffNote(song, staff, [&](int32_t at, int key) {
+        ForEachStaffNote(song, staff, span, [&](int32_t at, int key) {
             const int written = key + staff.Transpose;
             const bool high = key >= staff.SplitKey;
             (high ? upper : lower).Add(written);
@@ -418,7 +407,7 @@ TStaffReach StaffReachOfNotes(const TTapeSong &song, const TPrintTrackObject &st
     TKeySpan keys;
     TBeatCollector beats(song);
     const TClefPlace clef = PlaceOfClef(staff.KeyType);
-    ForEachStaffNote(song, staff, [&](int32_t at, int key) {
+    ForEachStaffNote(song, staff, span, [&](int32_t at, int key) {
         keys.Add(key + staff.Transpose);
         beats.Add(at, WrittenStep(key + staff.Transpose, clef));
     });
@@ -427,9 +416,9 @@ TStaffReach StaffReachOfNotes(const TTapeSong &song, const TPrintTrackObject &st
 
 // What the staff's notes, stems and beams reach above its lines, its clef
 // aside: the chord row starts after the clef.
-int32_t NotesAbove(const TTapeSong &song, const TPrintTrackObject &staff)
+int32_t NotesAbove(const TTapeSong &song, const TPrintTrackObject &staff, TTickSpan span)
 {
-    return StaffReachOfNotes(song, staff, false).Above;
+    return StaffReachOfNotes(song, staff, span, false).Above;
 }
 
 } // namespace
@@ -442,41 +431,63 @@ void LowerLyricRowBelowNotes(const TTapeSong &song, TPrintTrackObject &staff)
     staff.LEyText = staff.yText;
 }
 
-void KeepStavesApart(const TTapeSong &song, TScoreData &layout)
+TLineRoom RoomOfLine(const TTapeSong &song, const TScoreData &layout, int32_t fromTick, int32_t toTick,
+                     std::optional<int32_t> overhangBefore)
 {
-    const std::vector<TPrintTrackObject *> staves = ShownStaves(layout);
-    if (staves.empty())
-        return;
+    TLineRoom room;
     const TPrintSectionData &section = *layout.PrintSection;
+    if (!section.PrintTrackList)
+        return room;
+    const TPrintTrackList &tracks = *section.PrintTrackList;
+    room.Staves.resize(std::size_t(tracks.Count()));
+    const TTickSpan span{fromTick, toTick};
     const int32_t rowHeight = int32_t(section.LyricsFont.Size * LyricLineFactor);
+    const int32_t chordSize = section.ChordFont.Size;
     const bool lyrics = SongHasLyrics(song);
     const bool chords = SongHasChords(song);
-    std::vector<TStaffReach> reach(staves.size());
-    for (std::size_t i = 0; i < staves.size(); ++i) {
-        TPrintTrackObject &s = *staves[i];
-        if (!KnowsStaff(s))
+    // The shown staves this room knows, in order, with what each reaches.
+    struct TPlaced {
+        const TPrintTrackObject *Staff;
+        TStaffCorrection *Room;
+        TStaffReach Reach;
+    };
+    std::vector<TPlaced> placed;
+    for (int i = 0; i < tracks.Count(); ++i) {
+        const TPrintTrackObject &s = *tracks.Items(i);
+        if (!s.ShowTrack || !KnowsStaff(s))
             continue;
-        reach[i] = StaffReachOfNotes(song, s);
-        if (lyrics && s.Lyrics)
-            reach[i].Below = PlaceLyricRow(s, reach[i], rowHeight);
-        if (chords && s.Chords)
-            reach[i].Above = std::max(reach[i].Above, PlaceChordRow(s, NotesAbove(song, s), section.ChordFont.Size));
-    }
-    // Each staff and the one below it; the last one and the next system's
-    // first, which a system's gap keeps further apart.
-    for (std::size_t i = 0; i < staves.size(); ++i) {
-        TPrintTrackObject &upper = *staves[i];
-        const bool last = i + 1 == staves.size();
-        const TPrintTrackObject &lower = last ? *staves.front() : *staves[i + 1];
-        if (!KnowsStaff(upper) || !KnowsStaff(lower))
-            continue;
-        const int32_t systemGap = last && staves.size() > 1 ? section.yToNextSys : 0;
-        const int32_t apart = upper.yNext - StaffSpan + systemGap + lower.yFirst;
-        const int32_t needed = reach[i].Below + reach[last ? 0 : i + 1].Above + StaffGap;
-        if (needed > apart) {
-            upper.yNext += needed - apart;
-            upper.TrackH = upper.StaffHeight(true);
-            upper.LEyNext = upper.yNext;
+        TStaffCorrection &c = room.Staves[std::size_t(i)];
+        TStaffReach reach = StaffReachOfNotes(song, s, span);
+        if (lyrics && s.Lyrics) {
+            c.yText = std::max(0, LyricRowBelow(reach) - s.yText);
+            reach.Below = std::max(reach.Below, s.yText + c.yText + rowHeight - StaffSpan);
         }
+        if (chords && s.Chords) {
+            c.yChord = std::max(0, ChordRowAbove(NotesAbove(song, s, span), chordSize) - s.yChord);
+            // The row stays in the staff's room above its lines, below what
+            // the page writes over the first staff (title, tempo).
+            const int32_t rowTop = s.yChord + c.yChord + chordSize / 2;
+            c.yFirst = std::max(0, rowTop + ChordGap - s.yFirst);
+            reach.Above = std::max(reach.Above, rowTop);
+        }
+        placed.push_back({&s, &c, reach});
     }
+    if (placed.empty())
+        return room;
+    // Each staff and the one below it.
+    for (std::size_t i = 0; i + 1 < placed.size(); ++i) {
+        TPlaced &upper = placed[i], &lower = placed[i + 1];
+        const int32_t apart =
+            upper.Staff->yNext + upper.Room->yNext - StaffSpan + lower.Staff->yFirst + lower.Room->yFirst;
+        upper.Room->yNext += std::max(0, upper.Reach.Below + lower.Reach.Above + StaffGap - apart);
+    }
+    // The last staff of the line before on the page and this line's first.
+    TPlaced &first = placed.front(), &last = placed.back();
+    if (overhangBefore) {
+        const int32_t apart = first.Staff->yFirst + first.Room->yFirst;
+        first.Room->yFirst += std::max(0, *overhangBefore + first.Reach.Above + StaffGap - apart);
+    }
+    const int32_t systemGap = placed.size() > 1 ? section.yToNextSys : 0;
+    room.Overhang = last.Reach.Below - (last.Staff->yNext + last.Room->yNext - StaffSpan + systemGap);
+    return room;
 }

@@ -7,12 +7,14 @@
 #include "scorelayout/TScoreData.h"
 #include "song/TMetaStrCounter.h"
 #include "song/TPart.h"
+#include "songfiles/StaffRoom.h"
 #include "songfiles/TRegisterCollection.h"
 #include "songfiles/TSMFReader.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -85,17 +87,21 @@ TEST(SongLayouts, StaffDistancesFollowTheKeysOfTheParts)
         uint8_t keyType;
         int32_t yFirst, yNext;
         uint8_t splitKey;
+        // What a line of the part needs above its staff beyond yFirst when
+        // a line of the same notes stands above it on the page.
+        int32_t roomBelowLine;
     } cases[] = {
-        {"drums", 9, 0, {36, 38}, 8, 80, 120, 54},
-        {"high", 0, 0, {60, 83}, 0, 120, 80, 54},
-        // A range far past the staff's lines gets more room below than its
-        // kind chooses: the next system's notes would reach into it.
-        {"middle", 0, 0, {50, 90}, 0, 85, 185, 54},
-        {"low", 0, 0, {30, 61}, 2, 85, 135, 54},
-        {"low, above 38", 0, 0, {40, 65}, 2, 120, 140, 54},
-        {"wide", 0, 0, {40, 70}, 1, 120, 80, 54},
-        {"wide, grand staff", 0, 1, {30, 90}, 1, 85, 185, 54},
-        {"no notes", 0, 0, {}, 0, 85, 140, 54},
+        {"drums", 9, 0, {36, 38}, 8, 80, 120, 54, 0},
+        {"high", 0, 0, {60, 83}, 0, 120, 80, 54, 0},
+        // A range far past the staff's lines keeps the distances of its
+        // kind; the line below it on the page gets the room instead, so
+        // that the notes of the two lines stay apart.
+        {"middle", 0, 0, {50, 90}, 0, 85, 140, 54, 45},
+        {"low", 0, 0, {30, 61}, 2, 85, 80, 54, 55},
+        {"low, above 38", 0, 0, {40, 65}, 2, 120, 140, 54, 0},
+        {"wide", 0, 0, {40, 70}, 1, 120, 80, 54, 0},
+        {"wide, grand staff", 0, 1, {30, 90}, 1, 85, 140, 54, 45},
+        {"no notes", 0, 0, {}, 0, 85, 140, 54, 0},
     };
     for (const TCase &c : cases) {
         TTestDefaults d;
@@ -114,6 +120,11 @@ TEST(SongLayouts, StaffDistancesFollowTheKeysOfTheParts)
         EXPECT_EQ(s.KeyType, c.keyType) << c.what;
         EXPECT_EQ(s.yFirst, c.yFirst) << c.what;
         EXPECT_EQ(s.yNext, c.yNext) << c.what;
+        const TLineRoom alone = RoomOfLine(song, *layout, 0, std::numeric_limits<int32_t>::max(), std::nullopt);
+        const TLineRoom below =
+            RoomOfLine(song, *layout, 0, std::numeric_limits<int32_t>::max(), alone.Overhang);
+        ASSERT_EQ(below.Staves.size(), 1u) << c.what;
+        EXPECT_EQ(below.Staves[0].yFirst + below.Staves[0].yNext, c.roomBelowLine) << c.what;
         if (c.keyType == 1) {
             EXPECT_EQ(song.Track(3)->SplitKey, c.splitKey) << c.what;
         }

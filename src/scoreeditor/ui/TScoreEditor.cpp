@@ -17,6 +17,7 @@
 #include "song/TTonartListe.h"
 #include "song/TTickerResolution.h"
 #include "songfiles/SongLayouts.h"
+#include "songfiles/StaffRoom.h"
 
 #include <algorithm>
 #include <chrono>
@@ -350,6 +351,7 @@ int TScoreEditor::LayoutPagesFrom(int from, TKeptLines *kept)
     data.CurrentPageIndex = -1;
     FPagesLaidOut.resize(std::size_t(from));
     FLineWidths.resize(std::min(FLineWidths.size(), linesKept));
+    DropLineLeftOver();
     const int32_t keepWidth = FEngine.FLineWidth;
     const int32_t total = FEngine.CountLayoutBars();
     for (int i = from;; ++i) {
@@ -379,6 +381,7 @@ int TScoreEditor::LayoutPagesFrom(int from, TKeptLines *kept)
             break;
         }
     }
+    DropLineLeftOver();
     // The line settings of the pages still to come stay.
     if (!FPagesPending)
         data.TrimLineInfos();
@@ -405,13 +408,14 @@ void TScoreEditor::LayoutPageLines(int pageIndex, int32_t &next, int32_t total, 
         if (j > 0 && PageBreakAtBar(next))
             break;
         std::unique_ptr<TPageLineObject> owned = kept ? TakeKeptLine(*kept, next, slot.Width, info) : nullptr;
+        if (!owned)
+            owned = TakeKeptLine(FLineLeftOver, next, slot.Width, info);
         if (owned) {
             // Moved as a repagination moves it; its slurs are handed on anew.
             TPageLineObject &line = *owned;
             ++FLinesTakenOver;
             line.Right += slot.X - line.Left;
             line.Left = slot.X;
-            line.SetVerticalPosition(y, FSystemHeight + extra, FNoteSize);
             ClearHandedSlurs(line);
         } else {
             owned = std::make_unique<TPageLineObject>(next, 0, nullptr, s.PrintTrackList.get(), info, slot.X, y,
@@ -429,17 +433,76 @@ void TScoreEditor::LayoutPageLines(int pageIndex, int32_t &next, int32_t total, 
         const int32_t count = line.BarCount();
         if (count < 1)
             break;
+        GiveLineItsRoom(line, info, page->HasLines() ? page->Lines->Last() : nullptr);
+        const int32_t height = LineHeight(line, info);
+        if (j > 0 && int64_t(y) + height > bottomLimit) {
+            FLineLeftOver.emplace(line.FirstBar, TKeptLine{std::move(owned), slot.Width, info});
+            break;
+        }
+        line.SetVerticalPosition(y, height, FNoteSize);
         if (!page->HasLines())
             page->StartTick = line.StartTick;
         page->AddLine(std::move(owned));
         FLineWidths.push_back(slot.Width);
         data.CarryOpenSlurs(page, &line);
         line.CollectOpenSlurs();
-        y += FSystemHeight + extra;
+        y += height;
         next += count;
         if (j > 0 && PageBreakAtBar(next))
             break;
     }
+}
+
+void TScoreEditor::DropLineLeftOver()
+{
+    for (auto &[bar, kept] : FLineLeftOver)
+        FEngine.ClearLineVoices(*kept.Line);
+    FLineLeftOver.clear();
+}
+
+TLineRoom TScoreEditor::RoomBelow(const TPageLineObject &line, const TLineInfoObject *info,
+                                  const TPageLineObject *before) const
+{
+    const std::optional<int32_t> overhang = before ? std::optional<int32_t>(before->RoomOverhang) : std::nullopt;
+    TLineRoom room = RoomOfLine(*FSong, *FScoreData, line.StartTick, line.EndTick, overhang);
+    // A line alone on its page must still fit it: the system was shrunk to
+    // the page without the room, which then gives way.
+    const int32_t spare = SystemRoom() - FSystemHeight - ExtraHeightOf(info);
+    TPageLineObject::LimitRoom(room.Staves, spare > 0 ? TruncToInt(spare / FNoteSize) : 0);
+    return room;
+}
+
+void TScoreEditor::GiveLineItsRoom(TPageLineObject &line, const TLineInfoObject *info, const TPageLineObject *before)
+{
+    if (!FSong)
+        return;
+    TLineRoom room = RoomBelow(line, info, before);
+    line.Room = std::move(room.Staves);
+    line.RoomOverhang = room.Overhang;
+    line.RestackStaves(info, TruncToInt(Section().yToNextSys * FNoteSize));
+    line.SetVerticalPosition(line.Top, LineHeight(line, info), FNoteSize);
+}
+
+int32_t TScoreEditor::ExtraHeightOf(const TLineInfoObject *info) const
+{
+    return info ? TruncToInt(info->ExtraHeight() * FNoteSize) : 0;
+}
+
+int32_t TScoreEditor::HeightWithRoom(const std::vector<TStaffCorrection> &room, const TLineInfoObject *info) const
+{
+    return CheckedAdd(CheckedAdd(FSystemHeight, ExtraHeightOf(info)),
+                      TruncToInt(TPageLineObject::RoomHeight(room) * FNoteSize));
+}
+
+int32_t TScoreEditor::LineHeight(const TPageLineObject &line, const TLineInfoObject *info) const
+{
+    return HeightWithRoom(line.Room, info);
+}
+
+int32_t TScoreEditor::LineHeightBelow(const TPageLineObject &line, const TLineInfoObject *info,
+                                      const TPageLineObject *before) const
+{
+    return FSong ? HeightWithRoom(RoomBelow(line, info, before).Staves, info) : LineHeight(line, info);
 }
 
 int TScoreEditor::HeldStaves() const

@@ -38,6 +38,8 @@ class TQOR_Canvas;
 class TScoreData;
 class TStringCtrlList;
 class TTapeSong;
+struct TLineRoom;
+struct TStaffCorrection;
 
 class TScoreEditor {
 public:
@@ -261,6 +263,26 @@ private:
     std::unique_ptr<TPageLineObject> TakeKeptLine(TKeptLines &kept, int32_t firstBar, int32_t width,
                                                   const TLineInfoObject *info);
     void LayoutPageLines(int pageIndex, int32_t &nextBar, int32_t totalBars, TKeptLines *kept);
+    // Gives a laid-out line the room its notes need below the line before
+    // it on its page (none at the page's top), and restacks its staves.
+    void GiveLineItsRoom(TPageLineObject &line, const TLineInfoObject *info, const TPageLineObject *before);
+    // The room a line's notes need below the line before it on its page
+    // (none at the page's top), given way where the page is too short.
+    TLineRoom RoomBelow(const TPageLineObject &line, const TLineInfoObject *info,
+                        const TPageLineObject *before) const;
+    int32_t ExtraHeightOf(const TLineInfoObject *info) const;
+    // The height a line takes on its page: the system's, the line-info
+    // entry's corrections and the room of its notes (as it has it, or as it
+    // would have it below another line).
+    int32_t HeightWithRoom(const std::vector<TStaffCorrection> &room, const TLineInfoObject *info) const;
+    int32_t LineHeight(const TPageLineObject &line, const TLineInfoObject *info) const;
+    int32_t LineHeightBelow(const TPageLineObject &line, const TLineInfoObject *info,
+                            const TPageLineObject *before) const;
+    void DropLineLeftOver();
+    // Gives the lines of a page the room their notes need and places them
+    // one below the other, as a pagination places them.
+    enum class TRestack { Kept, Moved, Overflows };
+    TRestack RestackPageLines(int pageIndex);
     void LayoutShownPage();
     void LayoutPageLine(int pageIndex, int lineIndex);
     // One line laid out from a first bar with the slot of its place.
@@ -325,6 +347,9 @@ private:
     int32_t FCountStart = 1;
     double FPageRelayoutMs = 0;
     int FLinesTakenOver = 0;
+    // A line laid out that its room left off the page: the next page takes
+    // it over when its slot is as wide.
+    TKeptLines FLineLeftOver;
     bool FKeepPages = false;
     // The page count the next pagination stops at (0: every page), and
     // whether the last one stopped there before the end of the song.

@@ -129,6 +129,7 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
     int32_t next = reflowFirst;
     // stale: lines the edit reaches may be left as they were.
     bool settled = false, moved = false, full = false, stale = false;
+    int lastTouched = at.Page;
     const std::vector<int32_t> oldStarts = LineStarts(data, at, lastPage + FlowPages);
     for (int p = at.Page; p < data.PageList->Count() && !settled && !full; ++p) {
         TPageObject *page = data.GetPage(p);
@@ -158,6 +159,7 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
                 full = stale = true;
                 break;
             }
+            lastTouched = p;
             next += line.BarCount();
             moved = moved || line.FirstBar != oldFirst || next - 1 != oldLast;
             if (line.FirstBar == oldFirst && next - 1 == oldLast && oldLast >= last && !isExtra && first != oldLast) {
@@ -175,7 +177,15 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
     // Past the last line every bar must have found a line.
     if (!settled && !full && next <= total)
         full = true;
-    if (!full && moved) {
+    // The lines laid out may need other room between their staves: the
+    // lines below them on their pages move, as a pagination places them.
+    bool restacked = false;
+    for (int p = at.Page; !full && p <= lastTouched; ++p) {
+        const TRestack r = RestackPageLines(p);
+        full = r == TRestack::Overflows;
+        restacked = restacked || r == TRestack::Moved;
+    }
+    if (!full && (moved || restacked)) {
         UpdatePageRanges(at.Page);
         full = !PagesHonourBreaks();
     }
@@ -203,6 +213,32 @@ void TScoreEditor::RemeasureLinesOfGoneNotes()
             RemeasureLine(*line);
 }
 
+TScoreEditor::TRestack TScoreEditor::RestackPageLines(int pageIndex)
+{
+    TScoreData &data = *FScoreData;
+    TPageObject *page = data.GetPage(pageIndex);
+    if (!page->HasLines())
+        return TRestack::Kept;
+    const int32_t bottomLimit = FPageHeight - data.BM - Section().FoodHigh;
+    int32_t y = page->Lines->First()->Top;
+    bool moved = false;
+    const TPageLineObject *before = nullptr;
+    for (int j = 0; j < page->Lines->Count(); ++j) {
+        TPageLineObject &line = *page->Lines->Items(j);
+        const TLineInfoObject *info = data.GetLineInfo(page, j);
+        const int32_t oldTop = line.Top, oldBottom = line.Bottom;
+        GiveLineItsRoom(line, info, before);
+        const int32_t height = LineHeight(line, info);
+        if (j > 0 && int64_t(y) + height > bottomLimit)
+            return TRestack::Overflows;
+        line.SetVerticalPosition(y, height, FNoteSize);
+        moved = moved || line.Top != oldTop || line.Bottom != oldBottom;
+        y += height;
+        before = &line;
+    }
+    return moved ? TRestack::Moved : TRestack::Kept;
+}
+
 void TScoreEditor::UpdatePageRanges(int fromPage)
 {
     TScoreData &data = *FScoreData;
@@ -226,8 +262,7 @@ int32_t TScoreEditor::LinesBottom(int pageIndex) const
     const bool titlePage = pageIndex <= 0 || (pageIndex == 1 && s.FirstEmpty);
     int32_t y = data.TM + (titlePage ? s.FirstHH : s.NextHH);
     for (int j = 0; page->HasLines() && j < page->Lines->Count(); ++j) {
-        const TLineInfoObject *info = data.GetLineInfo(page, j);
-        y += FSystemHeight + (info ? TruncToInt(info->ExtraHeight() * FNoteSize) : 0);
+        y += LineHeight(*page->Lines->Items(j), data.GetLineInfo(page, j));
     }
     return y;
 }
@@ -248,8 +283,9 @@ bool TScoreEditor::PagesHonourBreaks() const
         // Without a break the page before must have been full.
         const TPageObject *before = data.GetPage(p - 1);
         const TLineInfoObject *info = data.GetLineInfo(before, before->Lines->Count());
-        const int32_t extra = info ? TruncToInt(info->ExtraHeight() * FNoteSize) : 0;
-        if (int64_t(LinesBottom(p - 1)) + FSystemHeight + extra <= bottomLimit)
+        // The line as a pagination tries it there, below that page's last.
+        const int32_t height = LineHeightBelow(*page->Lines->Items(0), info, before->Lines->Last());
+        if (int64_t(LinesBottom(p - 1)) + height <= bottomLimit)
             return false;
     }
     return true;
@@ -489,10 +525,11 @@ int TScoreEditor::RepaginateLines()
         for (int j = 0; !(i == 0 && s.FirstEmpty) && nextLine < lines.size(); ++j) {
             TPageLineObject &line = *lines[nextLine];
             const TLineInfoObject *info = data.GetLineInfo(page, j);
-            const int32_t extra = info ? TruncToInt(info->ExtraHeight() * FNoteSize) : 0;
-            if (j > 0 && (int64_t(y) + FSystemHeight + extra > bottomLimit || PageBreakAtBar(line.FirstBar)))
+            GiveLineItsRoom(line, info, page->HasLines() ? page->Lines->Last() : nullptr);
+            const int32_t height = LineHeight(line, info);
+            if (j > 0 && (int64_t(y) + height > bottomLimit || PageBreakAtBar(line.FirstBar)))
                 break;
-            line.SetVerticalPosition(y, FSystemHeight + extra, FNoteSize);
+            line.SetVerticalPosition(y, height, FNoteSize);
             const int32_t dx = FLeftMargin + IndentOf(i, j) + (info ? info->xLeft : 0) - line.Left;
             line.Left += dx;
             line.Right += dx;
@@ -501,7 +538,7 @@ int TScoreEditor::RepaginateLines()
             page->EndTick = line.EndTick;
             bars += line.BarCount();
             page->AddLine(std::move(lines[nextLine++]));
-            y += FSystemHeight + extra;
+            y += height;
         }
         page->LastBar = bars - 1;
         pages = i + 1;

@@ -515,6 +515,44 @@ TEST(ImportedScoreReading, TambourineHeadIsNoRhythmSlash)
     EXPECT_TRUE(Drew(Texts(score.Page()), GlyphString(Glyph::StruckHead)));
 }
 
+// The number of a line's first bar stands over the clef drawn there: over a
+// G clef (with or without its octave mark) above the curl that rises a
+// space and a half over the staff, over a bass clef a space above it.
+TEST(ImportedScoreReading, BarNumbersStandOverTheClefAtALinesStart)
+{
+    struct TCase {
+        const char *Name;
+        uint8_t Program, Key;
+        int HalfSpacesClear; // the number's baseline at least this far over the staff
+    };
+    const TCase cases[] = {{"Flute", 73, 72, 3}, {"Guitar", 24, 55, 3}, {"Bass", 33, 40, 2}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TChunk part;
+        part.Name(c.Name).Program(0, c.Program);
+        for (uint32_t i = 0; i < 40 * 4; ++i)
+            part.Note(0, i * Quarter, uint8_t(c.Key + (i % 3) * 2), Quarter);
+        TImportedScore score(Format1({Conductor(), part}));
+        const std::vector<std::string> page = score.Page();
+        const std::vector<int> lines = StaffLineYs(page);
+        const auto staves = FirstSystemStaves(lines, int(lines.size() / 5));
+        ASSERT_GE(staves.size(), 3u);
+        const int space = (staves[0].second - staves[0].first) / 4;
+        int numbers = 0;
+        for (const TDrawnText &t : DrawnTexts(page)) {
+            if (t.Text.empty() || t.Text.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            for (const auto &[top, bottom] : staves)
+                if (t.Y < top && t.Y > top - 4 * space) {
+                    SCOPED_TRACE("bar number " + t.Text);
+                    ++numbers;
+                    EXPECT_GE(2 * (top - t.Y), c.HalfSpacesClear * space + (c.HalfSpacesClear > 2 ? 1 : -2));
+                }
+        }
+        EXPECT_GE(numbers, 2) << "no bar numbers at the lines' starts";
+    }
+}
+
 } // namespace imported_score_test
 
 namespace imported_score_test {

@@ -160,6 +160,24 @@ TBytes ChordsOverHighEighths(const TTune &tune)
     return SmfFormat1({Conductor(), melody}, Ppq);
 }
 
+// A melody in the middle of the treble staff over a bass part in the middle
+// of the bass staff, bar after bar, but for one bar whose melody goes down
+// to D3 under four ledger lines.
+constexpr int LongBars = 24, LowBar = 13;
+
+TBytes OneLowBarInALongSong()
+{
+    TChunk melody, bass;
+    melody.Name("Voice").Program(0, 73);
+    bass.Name("Bass").Program(1, 33);
+    for (uint32_t i = 0; i < LongBars * 4; ++i) {
+        const bool low = int(i / 4) + 1 == LowBar;
+        melody.Note(0, i * Quarter, uint8_t(low ? (i % 2 ? 53 : 50) : (i % 2 ? 72 : 67)), Quarter);
+        bass.Note(1, i * Quarter, uint8_t(i % 2 ? 48 : 50), Quarter);
+    }
+    return SmfFormat1({Conductor(), melody, bass}, Ppq);
+}
+
 bool IsSyllable(const std::string &text)
 {
     return std::find(std::begin(Syllables), std::end(Syllables), text) != std::end(Syllables);
@@ -386,6 +404,17 @@ TEST(StavesKeepApart, ChordRowAboveHighBeamedNotes)
     }
 }
 
+// A beam that joins eighths of two beats, low notes of one beat and high
+// notes of the next, points its stems up from the low notes and stands
+// over the high ones: the chord names stay above it too.
+TEST(StavesKeepApart, ChordRowAboveBeamsAcrossBeats)
+{
+    for (const TTune &tune : {TTune{60, 60, 81, 81, 60, 62, 79, 81}, TTune{62, 64, 84, 83, 64, 62, 83, 84}}) {
+        SCOPED_TRACE("eighths from key " + std::to_string(tune[0]));
+        CheckChordRow(ChordsOverHighEighths(tune));
+    }
+}
+
 void CheckChordRow(const TBytes &file)
 {
     TImportedScore score(file);
@@ -460,6 +489,28 @@ void CheckChordRow(const TBytes &file)
         EXPECT_LE(box.Bottom, highestInk) << "a chord name across the notes";
         EXPECT_GE(box.Top, headerBottom) << "a chord name across the title or tempo";
     }
+}
+
+// Only the system whose melody goes under four ledger lines moves its bass
+// staff down for them: the others keep their staves as close as their own
+// notes let them, and the low notes stay clear of the staff below.
+TEST(StavesKeepApart, OnlyTheSystemOfALowNoteGrows)
+{
+    TImportedScore score(OneLowBarInALongSong());
+    ASSERT_EQ(score.Staves().Count(), 2);
+    std::vector<int> apart; // the bass staff's top below the voice's, system by system
+    for (int page = 0; page < score.View.PageCount(); ++page) {
+        const std::vector<std::string> log = score.Page(page);
+        const std::vector<int> lines = imported_score_test::StaffLineYs(log);
+        const auto staves = imported_score_test::FirstSystemStaves(lines, int(lines.size()));
+        ASSERT_EQ(staves.size() % 2, 0u);
+        for (std::size_t i = 0; i + 1 < staves.size(); i += 2)
+            apart.push_back(staves[i + 1].first - staves[i].first);
+    }
+    ASSERT_GE(apart.size(), 4u) << "the song fills too few systems";
+    const int closest = *std::min_element(apart.begin(), apart.end());
+    const auto grown = std::count_if(apart.begin(), apart.end(), [&](int d) { return d > closest; });
+    EXPECT_EQ(grown, 1) << "staves moved apart on more systems than the low bar's";
 }
 
 } // namespace staves_keep_apart_test
