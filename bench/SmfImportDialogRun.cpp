@@ -59,9 +59,10 @@ int RunImportDialog(int argc, char** argv, const std::string& path, int cancelAf
     if (cancelAfterMs < 0)
         return dlg.result() == QDialog::Accepted ? 0 : 1;
     // As the main window does with a song whose import was cancelled.
+    const TStepMeter free;
     song.reset();
     TMidiCounterColl::ReleaseFreeNodes();
-    std::printf("cancel_ms: %.0f\nimport_faults: %ld\nrss_mb_before: %.0f\nrss_mb_after: %.0f\n", ms - cancelAfterMs,
-                faults, rssBefore, ResidentMb());
+    std::printf("cancel_ms: %.0f\nimport_faults: %ld\nfree_ms: %.0f\nrss_mb_before: %.0f\nrss_mb_after: %.0f\n",
+                ms - cancelAfterMs, faults, free.Ms(), rssBefore, ResidentMb());
     return dlg.result() == QDialog::Accepted ? 1 : 0;
 }

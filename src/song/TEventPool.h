@@ -351,9 +351,16 @@ private:
                 FDiscarded.push_back({chunk, DiscardChunk(chunk)});
         const std::size_t discarded = FDiscarded.size() - before;
         if (discarded > 0) {
-            std::erase_if(FFree, [&counts](void *slot) {
-                return counts.find(reinterpret_cast<std::uintptr_t>(slot) & ~std::uintptr_t(ChunkBytes - 1))->second ==
-                       SlotsPerChunk;
+            // As above, the verdict on the previous slot's chunk is at hand.
+            std::uintptr_t last = 0;
+            bool gone = false;
+            std::erase_if(FFree, [&](void *slot) {
+                const std::uintptr_t chunk = reinterpret_cast<std::uintptr_t>(slot) & ~std::uintptr_t(ChunkBytes - 1);
+                if (chunk != last) {
+                    last = chunk;
+                    gone = counts.find(chunk)->second == SlotsPerChunk;
+                }
+                return gone;
             });
             ShrinkFreeStore();
         }
