@@ -53,14 +53,16 @@ int RunImportDialog(int argc, char** argv, const std::string& path, int cancelAf
     dlg.StartReadBtn->click();
     const double ms = import.Ms();
     const double cpu = import.Cpu();
+    const long faults = import.Faults();
     std::printf("dialog_import_ms: %.0f\ndialog_import_cpu_ms: %.0f\ndialog_log_rows: %d\ndialog_messages: %d\n", ms, cpu,
                 dlg.WorkListBox->count(), messages);
     if (cancelAfterMs < 0)
         return dlg.result() == QDialog::Accepted ? 0 : 1;
     // As the main window does with a song whose import was cancelled.
+    const TStepMeter free;
     song.reset();
     TMidiCounterColl::ReleaseFreeNodes();
-    std::printf("cancel_ms: %.0f\nrss_mb_before: %.0f\nrss_mb_after: %.0f\n", ms - cancelAfterMs, rssBefore,
-                ResidentMb());
+    std::printf("cancel_ms: %.0f\nimport_faults: %ld\nfree_ms: %.0f\nrss_mb_before: %.0f\nrss_mb_after: %.0f\n",
+                ms - cancelAfterMs, faults, free.Ms(), rssBefore, ResidentMb());
     return dlg.result() == QDialog::Accepted ? 1 : 0;
 }

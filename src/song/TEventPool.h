@@ -13,9 +13,10 @@
 // an event across edits hold a TEventRef; a plain pointer is for the span of
 // one operation.
 //
-// Chunks are never given back while the program runs: a freed node goes to
+// Chunks keep their addresses while the program runs: a freed node goes to
 // a free store and is used again by the next event of any song.  That keeps
-// a generation readable for as long as a reference may exist.
+// a generation readable for as long as a reference may exist (a chunk whose
+// pages went back, DiscardFreeChunks, reads as generation 0).
 //
 // Songs may be built or freed on several threads; one list is still used by
 // one thread at a time.  Each thread keeps a small stock of free slots of
@@ -103,10 +104,16 @@ public:
     static void Reserve(std::size_t nodes) { Instance().ReserveSlots(nodes); }
     // Gives the pages of every chunk whose slots are all free back to the
     // system: after a big song went (a read cancelled, a song closed) the
-    // program shrinks to what it holds.  The slots stay in the pool, and
-    // their generations stay where they are, so a reference to a freed node
-    // still resolves to none.  Slots still held by the stocks of other
-    // threads keep their chunks.  Returns the number of chunks discarded.
+    // program shrinks to what it holds.  The addresses of those slots leave
+    // the free store as well, which then shrinks to the slots left: a store
+    // that held a big song's every slot is as large as a good part of its
+    // chunks.  A discarded chunk keeps its address; its generations go too
+    // and read as 0, a generation no node ever has, so a reference to a
+    // freed node still resolves to none.  The chunk serves again, before
+    // any new one, once the free slots are used up, its generations all
+    // past the highest it had.  Slots
+    // still held by the stocks of other threads keep their chunks.  Returns
+    // the number of chunks discarded.
     static std::size_t DiscardFreeChunks()
     {
         TThreadStock &stock = Stock;
@@ -154,6 +161,7 @@ private:
     static inline thread_local constinit TThreadStock Stock{};
 
     static constexpr std::size_t GensOffset = sizeof(TChunkHeader);
+    static constexpr uint32_t FirstGeneration = 1;
     static constexpr std::size_t SlotsPerChunk =
         (ChunkBytes - GensOffset - alignof(std::max_align_t)) / (SlotBytes + sizeof(uint32_t));
     static constexpr std::size_t SlotsOffset =
@@ -228,6 +236,8 @@ private:
         std::lock_guard lock(FLock);
         if (stock.Closed)
             return TakeShared();
+        if (FFree.empty() && FBump == FBumpEnd)
+            RestoreDiscardedChunk();
         if (!FFree.empty()) {
             const std::size_t count = std::min(StockBatch, FFree.size());
             std::copy(FFree.end() - std::ptrdiff_t(count), FFree.end(), stock.Free);
@@ -248,6 +258,8 @@ private:
     // One slot straight from the shared pool (the lock is held).
     void *TakeShared()
     {
+        if (FFree.empty() && FBump == FBumpEnd)
+            RestoreDiscardedChunk();
         if (!FFree.empty()) {
             void *slot = FFree.back();
             FFree.pop_back();
@@ -259,14 +271,15 @@ private:
     }
 
     // The next count never used slots of the current chunk (the lock is
-    // held), their generations begun.  A slot's generation is made when the
+    // held), their generations begun (never at 0: that is what a discarded
+    // chunk's generations read as).  A slot's generation is made when the
     // slot is first handed out, not with its chunk: a chunk's pages are
     // touched only as far as the song fills it.
     unsigned char *CarveSlots(std::size_t count)
     {
         unsigned char *first = FBump;
         for (std::size_t i = 0; i < count; ++i, FBump += SlotBytes)
-            new (&GenerationSlot(reinterpret_cast<const T *>(FBump))) std::atomic<uint32_t>(0);
+            new (&GenerationSlot(reinterpret_cast<const T *>(FBump))) std::atomic<uint32_t>(FirstGeneration);
         return first;
     }
 
@@ -307,6 +320,11 @@ private:
         return 0; // chunks are heap blocks
 #else
         std::lock_guard lock(FLock);
+        // The never used rest of the chunk being filled joins the free
+        // slots: the last chunk a cancelled read began is all free then.
+        for (unsigned char *slot = CarveSlots(std::size_t(FBumpEnd - FBump) / SlotBytes); slot != FBumpEnd;
+             slot += SlotBytes)
+            FFree.push_back(slot);
         // Slots freed together mostly lie in one chunk: the count of the
         // previous slot's chunk is at hand for the next one.
         std::unordered_map<std::uintptr_t, std::size_t> counts;
@@ -320,14 +338,99 @@ private:
             }
             ++*count;
         }
-        std::size_t discarded = 0;
+        const std::size_t before = FDiscarded.size();
+        try {
+            FDiscarded.reserve(before + std::size_t(std::count_if(counts.begin(), counts.end(), [](const auto &c) {
+                                   return c.second == SlotsPerChunk;
+                               })));
+        } catch (const std::bad_alloc &) {
+            return 0; // the pages stay; nothing is lost
+        }
         for (const auto &[chunk, free] : counts)
-            if (free == SlotsPerChunk) {
-                DiscardPages(reinterpret_cast<unsigned char *>(chunk) + SlotsOffset, ChunkBytes - SlotsOffset);
-                ++discarded;
-            }
+            if (free == SlotsPerChunk)
+                FDiscarded.push_back({chunk, DiscardChunk(chunk)});
+        const std::size_t discarded = FDiscarded.size() - before;
+        if (discarded > 0) {
+            // As above, the verdict on the previous slot's chunk is at hand.
+            std::uintptr_t last = 0;
+            bool gone = false;
+            std::erase_if(FFree, [&](void *slot) {
+                const std::uintptr_t chunk = reinterpret_cast<std::uintptr_t>(slot) & ~std::uintptr_t(ChunkBytes - 1);
+                if (chunk != last) {
+                    last = chunk;
+                    gone = counts.find(chunk)->second == SlotsPerChunk;
+                }
+                return gone;
+            });
+            ShrinkFreeStore();
+        }
         return discarded;
 #endif
+    }
+
+    // Gives the pages of a chunk whose slots are all free back, but for the
+    // first with the chunk's header; returns the generation its slots take
+    // when it serves again, past every one they had.
+    static uint32_t DiscardChunk(std::uintptr_t chunk)
+    {
+        auto *generations = reinterpret_cast<std::atomic<uint32_t> *>(chunk + GensOffset);
+        uint32_t highest = 0;
+        for (std::size_t i = 0; i < SlotsPerChunk; ++i)
+            highest = std::max(highest, generations[i].load(std::memory_order_relaxed));
+        DiscardPages(generations, ChunkBytes - GensOffset);
+        return std::max(highest + 1, FirstGeneration);
+    }
+
+    // The slots that may be free at once: those of every chunk not
+    // discarded.
+    std::size_t LiveSlots() const { return FSlotCount - FDiscarded.size() * SlotsPerChunk; }
+
+    // The free store moves to a block just large enough for the live slots,
+    // and its old block goes back to the heap (a large one to the system).
+    // Where there is no room for the new block, the old one stays.
+    void ShrinkFreeStore()
+    {
+        if (FFree.capacity() <= LiveSlots())
+            return;
+        try {
+            std::vector<void *> store;
+            store.reserve(LiveSlots());
+            store.assign(FFree.begin(), FFree.end());
+            FFree.swap(store);
+        } catch (const std::bad_alloc &) {
+        }
+    }
+
+    // The free slots used up and no never used ones left: a discarded
+    // chunk's slots become free slots again (their pages are touched anew
+    // as they are used), the lowest first.  False when none is left.
+    bool RestoreDiscardedChunk()
+    {
+        if (FDiscarded.empty())
+            return false;
+        const TDiscardedChunk chunk = FDiscarded.back();
+        FDiscarded.pop_back();
+        try {
+            ReserveFreeStore(LiveSlots());
+        } catch (...) {
+            FDiscarded.push_back(chunk);
+            throw;
+        }
+        auto *generations = reinterpret_cast<std::atomic<uint32_t> *>(chunk.Chunk + GensOffset);
+        for (std::size_t i = 0; i < SlotsPerChunk; ++i)
+            generations[i].store(chunk.NextGeneration, std::memory_order_release);
+        auto *first = reinterpret_cast<unsigned char *>(chunk.Chunk) + SlotsOffset;
+        for (std::size_t i = SlotsPerChunk; i-- > 0;)
+            FFree.push_back(first + i * SlotBytes);
+        return true;
+    }
+
+    // Room in the free store for that many slots, grown by doubling so that
+    // a song of many chunks does not copy it per chunk.
+    void ReserveFreeStore(std::size_t needed)
+    {
+        if (FFree.capacity() < needed)
+            FFree.reserve(std::max(needed, 2 * FFree.capacity()));
     }
 
     void ReserveSlots(std::size_t nodes)
@@ -336,7 +439,7 @@ private:
         (void)nodes; // chunks come from the heap, one at a time
 #else
         std::lock_guard lock(FLock);
-        std::size_t held = FFree.size() + std::size_t(FBumpEnd - FBump) / SlotBytes;
+        std::size_t held = FFree.size() + FDiscarded.size() * SlotsPerChunk + std::size_t(FBumpEnd - FBump) / SlotBytes;
         for (const TSpareRun &run : FSpare)
             held += run.Begun ? std::size_t(run.End - run.First) / SlotBytes
                               : std::size_t(run.End - run.First) / ChunkBytes * SlotsPerChunk;
@@ -393,10 +496,8 @@ private:
     void BeginChunk(unsigned char *raw)
     {
         // The shared store can hold every slot there is, so that giving
-        // slots back never allocates: a free never fails.  It grows by
-        // doubling, so that a song of many chunks does not copy it per chunk.
-        if (const std::size_t needed = FSlotCount + SlotsPerChunk; FFree.capacity() < needed)
-            FFree.reserve(std::max(needed, 2 * FFree.capacity()));
+        // slots back never allocates: a free never fails.
+        ReserveFreeStore(LiveSlots() + SlotsPerChunk);
         FChunks = new (raw) TChunkHeader{FChunks};
         FBump = raw + SlotsOffset;
         FBumpEnd = FBump + SlotsPerChunk * SlotBytes;
@@ -417,6 +518,13 @@ private:
 
     std::mutex FLock;
     std::vector<void *> FFree;
+    // Chunks whose pages were given back, all of their slots free, and the
+    // generation their slots take when the chunk serves again.
+    struct TDiscardedChunk {
+        std::uintptr_t Chunk;
+        uint32_t NextGeneration;
+    };
+    std::vector<TDiscardedChunk> FDiscarded;
     std::size_t FSlotCount = 0;
     unsigned char *FBump = nullptr;
     unsigned char *FBumpEnd = nullptr;

@@ -336,4 +336,54 @@ TEST_F(TGuiTest, TypingInTheBandSheetGoesOnWhereItWasAfterTheUnreadableChordMess
     EXPECT_EQ(editor.EditTick(), 3 * 4 * quarter) << "and on to bar 4";
 }
 
+// A chart of 500 bars typed in one go into a new four-four band song, an
+// unreadable name on beat 3 of every other bar: each message is confirmed
+// (and each question to add bars at the sheet's end answered Yes) and the
+// typing goes on, so that every bar holds what was typed for it, the
+// unreadable names where they were typed, and nothing lands elsewhere.
+TEST_F(TGuiTest, AFiveHundredBarChartTypedWithAMessageEveryOtherBarKeepsEveryBar)
+{
+    constexpr int Bars = 500;
+    constexpr const char *Unread = "Xq(b99)";
+    AnswerNextDialog(ChooseBandSong(FourFourEntry));
+    Trigger(QStringLiteral("neuerSong"));
+    TSongForm *song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    TBandForm *band = ShownBandForm(song);
+    ASSERT_NE(band, nullptr);
+    TBandEditor &editor = *band->Editor();
+    ASSERT_TRUE(StartChordEdit(editor, 0));
+    const TBandSong *sheet = song->Song()->ChordSheet.Get<TBandSong>();
+    ASSERT_NE(sheet, nullptr);
+    const int32_t quarter = song->Song()->ppQTickerRes;
+    const std::array<const char *, 4> names = {"C", "F", "G7", "Am"};
+    const auto type = [&](int bar, const char *name) {
+        if (sheet->Bars.Count() == bar)
+            AnswerNextDialog(PressOk());
+        TypeChord(editor, name);
+    };
+    int told = 0;
+    for (int bar = 1; bar <= Bars; ++bar) {
+        type(bar, names[std::size_t(bar) % names.size()]);
+        ASSERT_EQ(editor.EditTick(), ((bar - 1) * 4 + 2) * quarter) << "beat 3 of bar " << bar;
+        if (bar % 2 == 0) {
+            type(bar, "");
+        } else {
+            AnswerNextDialog(PressOk());
+            type(bar, Unread);
+            ++told;
+            ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; })) << "bar " << bar;
+            ASSERT_TRUE(WaitFor([&] { return editor.IsChordEditing(); })) << "open again after bar " << bar;
+        }
+        ASSERT_EQ(editor.EditTick(), bar * 4 * quarter) << "beat 1 after bar " << bar;
+    }
+    QTest::keyClick(editor.ChordEdit(), Qt::Key_Escape);
+    EXPECT_EQ(told, Bars / 2);
+    ASSERT_GE(sheet->Bars.Count(), Bars) << "the sheet grew with the chart";
+    for (int bar = 1; bar <= Bars; ++bar) {
+        ASSERT_EQ(sheet->GetBar(bar)->Slots[0].ChordName, names[std::size_t(bar) % names.size()]) << "bar " << bar;
+        ASSERT_EQ(sheet->GetBar(bar)->Slots[2].ChordName, bar % 2 ? Unread : "") << "bar " << bar;
+    }
+}
+
 } // namespace band_window_gui_test

@@ -14,12 +14,16 @@
 #include "song/TTapeSong.h"
 #include "songfiles/SongFile.h"
 #include "songfiles/ui/TLoadSMFDlg.h"
+#include "songfiles/ui/TPercentGauge.h"
 
 #include <QLabel>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QTimer>
 #include <QTreeWidget>
+#include <fstream>
+#include <unistd.h>
 
 #include <initializer_list>
 #include <memory>
@@ -288,6 +292,51 @@ TEST_F(TGuiTest, MidiFileOfOneLongDenseTrackIsSavedAsASongAndOpensAgainWhole)
     std::unique_ptr<TTapeSong> reopened;
     ASSERT_TRUE(LoadSongFile(saved.toStdString(), reopened, false));
     EXPECT_EQ(NoteMessages(*reopened, 2), 140000);
+}
+
+// Resident bytes of the process.
+std::size_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t total = 0, resident = 0;
+    statm >> total >> resident;
+    return resident * std::size_t(::sysconf(_SC_PAGESIZE));
+}
+
+// The import dialog's start, and its Cancel once the gauge shows the read
+// that far.
+TDialogAnswer StartThenCancelAt(int percent)
+{
+    return [percent](QWidget* dialog) {
+        auto* import = qobject_cast<TLoadSMFDlg*>(dialog);
+        ASSERT_NE(import, nullptr);
+        auto* poll = new QTimer(import);
+        QObject::connect(poll, &QTimer::timeout, import, [import, poll, percent] {
+            if (import->PercentBar->Percent() >= percent) {
+                poll->stop();
+                import->CancelBtn->click();
+            }
+        });
+        poll->start(0);
+        ClickButton(import->StartReadBtn);
+    };
+}
+
+// An import of a large file cancelled half-way through its read gives back
+// what it had read: once the dialog is gone the program is about as large
+// as after an import cancelled at once.  A song of that size took some
+// hundred megabytes, most of them in the places the song's events came from.
+TEST_F(TGuiTest, AMidiImportCancelledHalfWayGivesItsMemoryBack)
+{
+    const QString mid = UserFile(QStringLiteral("Long.mid"));
+    WriteTestFile(mid, DenseTrackFile(3000000));
+    OpenWithFileMenu(mid, {StartThenCancelAt(0)});
+    ASSERT_EQ(SongWindow(), nullptr);
+    const std::size_t before = ResidentBytes();
+    OpenWithFileMenu(mid, {StartThenCancelAt(50)});
+    ASSERT_EQ(SongWindow(), nullptr) << "the read was cancelled";
+    const std::size_t after = ResidentBytes();
+    EXPECT_LT(after, before + (16 << 20)) << "before " << (before >> 20) << " MB, after " << (after >> 20) << " MB";
 }
 
 } // namespace midi_file_import_test

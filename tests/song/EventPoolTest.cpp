@@ -173,4 +173,42 @@ TEST(EventPool, ChunksWhoseSlotsAreAllFreeGoBackToTheSystemAndServeAgain)
     Give(again);
 }
 
+// A cancelled read's song is freed whole: the program goes back to about
+// its size before the read.  The slots' pages, their generations and the
+// free store's addresses of them (together most of what a song took) all
+// go back, the begun chunk's never used rest counted as free.  Each slot
+// served again has a generation no reference of before has.
+TEST(EventPool, ASongFreedWholeLeavesNeitherSlotsGenerationsNorFreeAddressesResident)
+{
+    MV_SKIP_WITHOUT_MAPPING();
+    using T = TProbe<6>;
+    const std::size_t chunks = 8;
+    const std::size_t slots = chunks * TEventPool<T>::ChunkSlots() - Slack;
+    std::vector<T *> nodes = Take<T>(slots);
+    std::vector<TEventRef<T>> refs;
+    for (std::size_t i = 0; i < slots; i += 997)
+        refs.emplace_back(nodes[i]);
+    refs.emplace_back(nodes.back());
+    Give(nodes);
+    nodes.shrink_to_fit();
+    const std::size_t filled = ResidentBytes();
+    EXPECT_GE(TEventPool<T>::DiscardFreeChunks(), chunks - 1);
+    const std::size_t discarded = filled - std::min(filled, ResidentBytes());
+    const std::size_t perSlot = sizeof(T) + sizeof(uint32_t) + sizeof(void *);
+    EXPECT_GT(discarded, slots * perSlot * 9 / 10) << "of " << slots * perSlot << " bytes";
+    for (const TEventRef<T> &ref : refs)
+        ASSERT_FALSE(ref.Alive());
+    // The chunks serve the next song, none mapped anew.
+    const std::size_t mapped = TEventPool<T>::MappedChunks();
+    std::vector<T *> again = Take<T>(slots);
+    EXPECT_EQ(TEventPool<T>::MappedChunks(), mapped);
+    for (const T *node : again)
+        ASSERT_EQ(node->A, 6u);
+    for (const TEventRef<T> &ref : refs)
+        ASSERT_FALSE(ref.Alive()) << "a freed node's reference resolves to a newer node";
+    for (std::size_t i = 0; i < again.size(); i += 997)
+        ASSERT_TRUE(TEventRef<T>(again[i]).Alive());
+    Give(again);
+}
+
 } // namespace event_pool_test
