@@ -205,6 +205,17 @@ protected:
         }
         return view;
     }
+
+    // What the view's pages draw, staff by staff and bar by bar.
+    static std::vector<TLayoutReportBar> Report(TScorePageView &view)
+    {
+        TLayoutReport report;
+        view.Core()->Engine().SetLayoutReport(&report);
+        TMeasuringCanvas pages(skPDF);
+        view.Core()->DrawPages(pages);
+        view.Core()->Engine().SetLayoutReport(nullptr);
+        return report.Bars();
+    }
 };
 
 TEST_F(TImportedScoreGuiTest, AnExportedMidiFileReadsAsAScoreAndExportsAsSvg)
@@ -295,13 +306,9 @@ TEST_F(TImportedScoreGuiTest, ABandsFileReadsWithJoinedHandsAGuitarClefAndStepsA
     constexpr uint8_t TrebleOctaveDown = 3;
     EXPECT_EQ(staves.Items(2)->KeyType, TrebleOctaveDown);
 
-    TLayoutReport report;
-    view->Core()->Engine().SetLayoutReport(&report);
-    TMeasuringCanvas pages(skPDF);
-    view->Core()->DrawPages(pages);
-    view->Core()->Engine().SetLayoutReport(nullptr);
+    const std::vector<TLayoutReportBar> report = Report(*view);
     std::vector<std::string> violin;
-    for (const TLayoutReportBar &bar : report.Bars())
+    for (const TLayoutReportBar &bar : report)
         if (bar.Staff == 3 && (bar.Bar == 1 || bar.Bar == 2))
             for (const std::string &note : bar.Notes)
                 violin.push_back(note.substr(note.find(':') + 1));
@@ -325,14 +332,10 @@ TEST_F(TImportedScoreGuiTest, AStringPiecesChordsNameTheirTonesAndItsLineStepsBy
         staffOf[song.Track(staves.Items(i)->TrackNr)->TrackName] = i;
     ASSERT_EQ(staffOf.size(), 3u);
 
-    TLayoutReport report;
-    view->Core()->Engine().SetLayoutReport(&report);
-    TMeasuringCanvas pages(skPDF);
-    view->Core()->DrawPages(pages);
-    view->Core()->Engine().SetLayoutReport(nullptr);
+    const std::vector<TLayoutReportBar> report = Report(*view);
     const auto names = [&](const char *track, int32_t bar) {
         std::vector<std::string> found;
-        for (const TLayoutReportBar &r : report.Bars())
+        for (const TLayoutReportBar &r : report)
             if (r.Staff == staffOf.at(track) && r.Bar == bar)
                 for (const std::string &note : r.Notes)
                     found.push_back(note.substr(note.find(':') + 1));
@@ -428,13 +431,9 @@ TEST_F(TImportedScoreGuiTest, ABassOnAGuitarProgramReadsInTheBassClefAndDoubledH
     EXPECT_EQ(staves.Items(0)->KeyType, ck_Bass);
     EXPECT_EQ(staves.Items(1)->KeyType, KeyTypeNoteMap);
 
-    TLayoutReport report;
-    view->Core()->Engine().SetLayoutReport(&report);
-    TMeasuringCanvas pages(skPDF);
-    view->Core()->DrawPages(pages);
-    view->Core()->Engine().SetLayoutReport(nullptr);
+    const std::vector<TLayoutReportBar> report = Report(*view);
     int drumBars = 0;
-    for (const TLayoutReportBar &bar : report.Bars()) {
+    for (const TLayoutReportBar &bar : report) {
         // The score's bars after the song's are empty.
         if (bar.Staff != 1 || bar.Notes.empty())
             continue;
@@ -459,14 +458,10 @@ TEST_F(TImportedScoreGuiTest, ASlowRockInAnyDivisionIsWrittenInTriplets)
 {
     TScorePageView *view = OpenAsScore(QStringLiteral("slowrock.mid"), SlowRockAt1024());
     ASSERT_NE(view, nullptr);
-    TLayoutReport report;
-    view->Core()->Engine().SetLayoutReport(&report);
-    TMeasuringCanvas pages(skPDF);
-    view->Core()->DrawPages(pages);
-    view->Core()->Engine().SetLayoutReport(nullptr);
+    const std::vector<TLayoutReportBar> report = Report(*view);
     const int32_t third = SongWindow()->Song()->ppQTickerRes / 3;
     int bars = 0;
-    for (const TLayoutReportBar &bar : report.Bars()) {
+    for (const TLayoutReportBar &bar : report) {
         if (bar.Notes.empty())
             continue;
         ++bars;
