@@ -1,9 +1,10 @@
 // A slow-rock right hand (a 12/8 feel in 4/4: beats of eighth triplets,
 // long-short pairs and triplets beginning with a rest) is written the same
-// way whatever division its file counts in.  A division that is no multiple
-// of 3 writes each triplet place rounded to a tick beside it; read as it
-// stands, a beat became a sixteenth figure beside a triplet beside plain
-// eighths.  Straight rhythm in such a file keeps its own notes.
+// way whatever division its file counts in, and when its notes stand a tick
+// or two beside their places.  A division that is no multiple of 3 writes
+// each triplet place rounded to a tick beside it; read as it stands, a beat
+// became a sixteenth figure beside a triplet beside plain eighths.
+// Straight rhythm keeps its own notes.
 #include "ImportedScoreRig.h"
 
 #include <gtest/gtest.h>
@@ -28,15 +29,18 @@ struct TNote {
 };
 
 // Three bars of the notes in a file of the division, every tick rounded as
-// a writer at that division rounds it.
-TBytes ThreeBars(const std::vector<TNote> &bar, uint16_t division)
+// a writer at that division rounds it, each start but the bar's first moved
+// by the next of the shifts (in ticks of the division).
+TBytes ThreeBars(const std::vector<TNote> &bar, uint16_t division, const std::vector<int> &shifts = {0})
 {
     const auto at = [division](uint32_t tick) { return uint32_t(std::lround(tick * double(division) / Ppq)); };
     TChunk part;
     part.Name("Piano").Program(0, 0);
+    std::size_t shift = 0;
     for (uint32_t b = 0; b < 3; ++b)
         for (const TNote &n : bar) {
-            const uint32_t start = at(b * Bar + n.Start);
+            const int moved = n.Start ? shifts[shift++ % shifts.size()] : 0;
+            const uint32_t start = uint32_t(int(at(b * Bar + n.Start)) + moved);
             part.Note(0, start, n.Key, at(b * Bar + n.Start + n.Length) - start);
         }
     return SmfFormat1({Conductor(), part}, division);
@@ -51,7 +55,7 @@ struct TWritten {
 TWritten SecondBar(const TBytes &file)
 {
     TImportedScore score(file);
-    const int32_t scale = TickerResolution().Quarter / int32_t(Quarter);
+    const long quarter = TickerResolution().Quarter;
     TWritten written;
     for (const TLayoutReportBar &r : score.Report()) {
         SCOPED_TRACE(TLayoutReport::FormatLine(r));
@@ -60,7 +64,7 @@ TWritten SecondBar(const TBytes &file)
             continue;
         for (const std::string &n : r.Notes) {
             const std::size_t colon = n.find(':');
-            written.Notes.push_back(std::to_string(std::stol(n.substr(0, colon)) / scale) + n.substr(colon));
+            written.Notes.push_back(std::to_string(std::stol(n.substr(0, colon)) * long(Quarter) / quarter) + n.substr(colon));
         }
         written.Tuplets = r.Tuplets;
     }
@@ -98,6 +102,14 @@ TEST(TwelveEightFeel, WrittenAlikeInEveryDivision)
         for (const uint16_t division : {uint16_t(1024), uint16_t(1000), uint16_t(100)}) {
             SCOPED_TRACE(division);
             const TWritten written = SecondBar(ThreeBars(c.Bar, division));
+            EXPECT_EQ(written.Notes, plain.Notes);
+            EXPECT_EQ(written.Tuplets, plain.Tuplets);
+        }
+        for (const uint16_t division : {uint16_t(480), uint16_t(96)}) {
+            SCOPED_TRACE("a tick or two beside the places at " + std::to_string(division));
+            const std::vector<int> shifts = division == 96 ? std::vector<int>{1, -1, 0}
+                                                           : std::vector<int>{2, -3, 1, -1, 3, -2};
+            const TWritten written = SecondBar(ThreeBars(c.Bar, division, shifts));
             EXPECT_EQ(written.Notes, plain.Notes);
             EXPECT_EQ(written.Tuplets, plain.Tuplets);
         }
