@@ -2,6 +2,7 @@
 
 #include "base/CheckedMath.h"
 #include "engraving/NoteEvents.h"
+#include "scorelayout/TripletPlaces.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "song/TNoteCounterColl.h"
 
@@ -118,7 +119,7 @@ void NoteOnQuarterTriplets(TWords &w, int32_t u, int32_t rawOffset, int32_t entr
     } else if (u != c.Bar.GroupStartOffset(g)) {
         w.Group(g) = rfQuarterTriplets;
         const int32_t q3 = c.Res.QuarterTriplet;
-        if (c.Swing && q3 > 0 && (rawOffset - c.Bar.GroupStartOffset(g)) / q3 == 1) {
+        if (c.Swing && q3 > 0 && (OntoTripletPlace(c.Res, rawOffset) - c.Bar.GroupStartOffset(g)) / q3 == 1) {
             const TFoundNote next = FindNoteOnFrom(c.Notes, CheckedAdd(entryTick, 1));
             if (!next || int64_t(next.Tick) - entryTick >= c.Res.HalfTriplet) {
                 w.Beat(b) = rfSwingEighths;
@@ -263,7 +264,7 @@ void NoteOn(TWords &w, int32_t u, int32_t rawOffset, int32_t entryTick)
     const int32_t beat = BeatLength(c);
     const int32_t rem = beat > 0 ? u % beat : 0;
     const int k = r.SixteenthTriplet > 0 ? RoundHalfEven(double(rem) / r.SixteenthTriplet) : 0;
-    if (IsMultiple(rawOffset, r.SixteenthTriplet)) {
+    if (IsMultiple(OntoTripletPlace(r, rawOffset), r.SixteenthTriplet)) {
         SixteenthTripletStart(w, u, b, k);
         w.Group(g) = rfSettled;
         w.Settle(b);
@@ -381,7 +382,7 @@ void ResetBarFlags(TBarStructObject &flags)
 
 int32_t QuantiseBarOffset(const TTickerResolution &res, int32_t offset)
 {
-    if (IsMultiple(offset, res.SixteenthTriplet) || res.Sixteenth == 0)
+    if (OnTripletPlace(res, offset) || res.Sixteenth == 0)
         return offset;
     const int32_t s = res.Sixteenth;
     return int32_t(RoundHalfEven(double(offset) / s)) * s;

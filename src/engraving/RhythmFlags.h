@@ -57,7 +57,8 @@ bool IsCompoundNumerator(int numerator);
 void ResetBarFlags(TBarStructObject &flags);
 
 // The offset of a tick from the bar start as the analysis sees it: kept on
-// the 16th-triplet grid, else rounded to the nearest 16th (halves to even).
+// the 16th-triplet grid (where a tick or two next to a place of it stands on
+// it, OntoTripletPlace), else rounded to the nearest 16th (halves to even).
 int32_t QuantiseBarOffset(const TTickerResolution &res, int32_t offset);
 
 // The events at one tick of the part's list (entry) with the tick's

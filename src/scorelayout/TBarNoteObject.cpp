@@ -2,6 +2,7 @@
 
 #include "base/CheckedMath.h"
 #include "scorelayout/NoteTables.h"
+#include "scorelayout/TripletPlaces.h"
 #include "song/TTickerResolution.h"
 
 #include <algorithm>
@@ -160,9 +161,15 @@ int32_t TBarNoteObject::OntoAbsoluteGrid(int32_t tick, int32_t grid) const
 
 // ---- Quantising
 
+int32_t TBarNoteObject::MovedOntoTripletPlace(int32_t tick) const
+{
+    return CheckedAdd(BarStart, OntoTripletPlace(Res(), tick - BarStart));
+}
+
 int32_t TBarNoteObject::QuantizeStart(int32_t tick)
 {
     const TTickerResolution &r = Res();
+    tick = OnTripletPlace(tick);
     SetCursorInside(tick);
     const int32_t d = tick - BarStart;
     if (BarStruct->HalfTripletBar() || GroupInQuarterTriplets())
@@ -185,6 +192,7 @@ int32_t TBarNoteObject::QuantizeStart(int32_t tick)
 int32_t TBarNoteObject::QuantizeEnd(int32_t start, int32_t end)
 {
     const TTickerResolution &r = Res();
+    end = OnTripletPlace(end);
     SetCursorInside(end - 1);
     int32_t result;
     int32_t step;

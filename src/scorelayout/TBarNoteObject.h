@@ -68,6 +68,15 @@ public:
     }
     int32_t QuantizeStart(int32_t tick);
     int32_t QuantizeEnd(int32_t start, int32_t end);
+    // The tick moved onto a triplet's place a tick or two beside it, as the
+    // rhythm flags read it (OntoTripletPlace); read on every note, so the
+    // common case of a tick on the grid stays inline.
+    int32_t OnTripletPlace(int32_t tick) const
+    {
+        const int32_t s3 = Res().SixteenthTriplet, d = tick - BarStart;
+        return d < 0 || s3 <= 0 || d % s3 == 0 ? tick : MovedOntoTripletPlace(tick);
+    }
+    int32_t MovedOntoTripletPlace(int32_t tick) const;
 
     void AddNote(uint8_t key, int32_t rawStart, bool single, const TPrintSectionData &ps, int32_t layoutPart,
                  uint8_t keptByte, uint8_t headKind, TMidiMsg *event);

@@ -323,7 +323,7 @@ void TSMFReader::ReadHeaderChunk(uint32_t length)
 int32_t TSMFReader::SongTick(int64_t fileTick) const
 {
     int64_t t = fileTick;
-    if (FTickNum != FTickDen) {
+    if (FTickNum != FTickDen && !TripletPlaceTick(fileTick, t)) {
         const int64_t v = fileTick * FTickNum;
         t = v / FTickDen;
         const int64_t twice = 2 * (v % FTickDen);
@@ -333,6 +333,22 @@ int32_t TSMFReader::SongTick(int64_t fileTick) const
     if (t >= NoSongEnd)
         FailInChunk(TSMFText::BeyondSongRange);
     return int32_t(t);
+}
+
+bool TSMFReader::TripletPlaceTick(int64_t fileTick, int64_t &songTick) const
+{
+    // The places of the sixteenth-triplet grid, k x division / 6 file ticks.
+    constexpr int64_t Places = 6;
+    if (FSmpte || FDivision <= 0 || FResolution % Places != 0)
+        return false;
+    const int64_t sixfold = Places * fileTick;
+    const int64_t k = (sixfold + FDivision / 2) / FDivision;
+    const int64_t off = sixfold - k * FDivision;
+    // Less than a file tick from a place that is no whole tick.
+    if ((k * FDivision) % Places == 0 || off <= -Places || off >= Places)
+        return false;
+    songTick = k * FResolution / Places;
+    return true;
 }
 
 void TSMFReader::NeedBytes(std::size_t count)

@@ -204,6 +204,11 @@ private:
     void AddMetaAt(int32_t tick, const uint8_t *body, std::size_t length, uint8_t type);
     uint32_t ReadVarLen(TSMFText what);
     int32_t SongTick(int64_t fileTick) const;
+    // A division that is no multiple of 3 cannot hold a triplet's place:
+    // the file writes it rounded to one of the ticks beside it.  Such a
+    // tick is given the place's own song tick, so that a triplet stays a
+    // triplet and not three notes a tick or two off the grid.
+    bool TripletPlaceTick(int64_t fileTick, int64_t &songTick) const;
     void NeedBytes(std::size_t count);
     [[noreturn]] void Fail(const std::string &reason) const;
     // Fails with the text that names the chunk being read; out of line, so

@@ -1,9 +1,10 @@
 #pragma once
 // The channel messages of a Standard MIDI File as an independent reader
-// sees them: each track chunk walked event by event (running status,
-// meta and system-exclusive events skipped), every message with its
-// absolute tick in file order, and the notes paired first-in first-out
-// per channel and key, as most players and notation programs pair them.
+// sees them: each track chunk walked event by event up to its end of track
+// (running status, meta and system-exclusive events skipped), every
+// message with its absolute tick in file order, and the notes paired
+// first-in first-out per channel and key, as most players and notation
+// programs pair them, or as a synthesizer sounds them.
 
 #include "base/FileIO.h"
 
@@ -68,7 +69,9 @@ inline std::vector<TChannelEvent> ChannelEventsOf(const TBytes &file)
             else
                 ++at;
             if (status == 0xFF) {
-                ++at; // type
+                // A player reads nothing of a chunk after its end of track.
+                if (byte(at++) == 0x2F)
+                    break;
                 at += varLen(at);
             } else if (status == 0xF0 || status == 0xF7) {
                 at += varLen(at);
@@ -109,6 +112,34 @@ inline std::vector<TPairedNote> PairedNotesOf(const TBytes &file)
     std::sort(notes.begin(), notes.end(), [](const TPairedNote &a, const TPairedNote &b) {
         return std::tie(a.Start, a.Channel, a.Key, a.Length) < std::tie(b.Start, b.Channel, b.Key, b.Length);
     });
+    return notes;
+}
+
+// The notes a synthesizer sounds, sorted: the chunks'
+// messages merged by tick (a chunk's own in file order), one note at a
+// time per channel and key: a note-off ends the sounding note, a note-on
+// on a sounding key strikes it again, and a note of no length is not
+// heard.  A note still sounding at the end is left out.
+inline std::vector<TPairedNote> SoundingNotesOf(const TBytes &file)
+{
+    std::vector<TChannelEvent> events = ChannelEventsOf(file);
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TChannelEvent &a, const TChannelEvent &b) { return a.Tick < b.Tick; });
+    std::map<std::pair<int, int>, uint32_t> sounding;
+    std::vector<TPairedNote> notes;
+    for (const TChannelEvent &e : events) {
+        if (!e.IsNoteOn() && !e.IsNoteOff())
+            continue;
+        const std::pair<int, int> key{e.Channel(), e.Data1};
+        if (const auto open = sounding.find(key); open != sounding.end()) {
+            if (e.Tick > open->second)
+                notes.push_back({e.Channel(), e.Data1, open->second, e.Tick - open->second});
+            sounding.erase(open);
+        }
+        if (e.IsNoteOn())
+            sounding[key] = e.Tick;
+    }
+    std::sort(notes.begin(), notes.end());
     return notes;
 }
 

@@ -158,6 +158,28 @@ TBytes RockSong()
     return SmfFormat1({conductor, bass, drums}, Ppq);
 }
 
+// A slow rock's right hand in a file counted in 1024 ticks a quarter, which
+// can hold a triplet's place only rounded: each bar a long-short pair, a
+// triplet, a long-short pair and a quarter.
+TBytes SlowRockAt1024()
+{
+    constexpr uint16_t Division = 1024;
+    TSmfTrackChunk conductor, piano;
+    conductor.Meta(0, 0x58, {4, 2, 24, 8}).Meta(0, 0x59, {0, 0});
+    piano.Name("Piano").Program(0, 0);
+    // Thirds of a beat, and the keys struck at them.
+    constexpr uint32_t Thirds[] = {0, 2, 3, 4, 5, 6, 8, 9};
+    constexpr uint8_t Keys[] = {67, 69, 71, 72, 74, 72, 71, 69};
+    const auto at = [](uint32_t third) { return (third * Division + 1) / 3; };
+    for (uint32_t bar = 0; bar < 4; ++bar)
+        for (std::size_t i = 0; i < std::size(Thirds); ++i) {
+            const uint32_t first = 12 * bar + Thirds[i], next = i + 1 < std::size(Thirds) ? 12 * bar + Thirds[i + 1]
+                                                                                        : 12 * (bar + 1);
+            piano.Note(0, at(first), Keys[i], at(next) - at(first));
+        }
+    return SmfFormat1({conductor, piano}, Division);
+}
+
 } // namespace
 
 class TImportedScoreGuiTest : public TGuiTest {
@@ -182,6 +204,17 @@ protected:
             return nullptr;
         }
         return view;
+    }
+
+    // What the view's pages draw, staff by staff and bar by bar.
+    static std::vector<TLayoutReportBar> Report(TScorePageView &view)
+    {
+        TLayoutReport report;
+        view.Core()->Engine().SetLayoutReport(&report);
+        TMeasuringCanvas pages(skPDF);
+        view.Core()->DrawPages(pages);
+        view.Core()->Engine().SetLayoutReport(nullptr);
+        return report.Bars();
     }
 };
 
@@ -273,13 +306,9 @@ TEST_F(TImportedScoreGuiTest, ABandsFileReadsWithJoinedHandsAGuitarClefAndStepsA
     constexpr uint8_t TrebleOctaveDown = 3;
     EXPECT_EQ(staves.Items(2)->KeyType, TrebleOctaveDown);
 
-    TLayoutReport report;
-    view->Core()->Engine().SetLayoutReport(&report);
-    TMeasuringCanvas pages(skPDF);
-    view->Core()->DrawPages(pages);
-    view->Core()->Engine().SetLayoutReport(nullptr);
+    const std::vector<TLayoutReportBar> report = Report(*view);
     std::vector<std::string> violin;
-    for (const TLayoutReportBar &bar : report.Bars())
+    for (const TLayoutReportBar &bar : report)
         if (bar.Staff == 3 && (bar.Bar == 1 || bar.Bar == 2))
             for (const std::string &note : bar.Notes)
                 violin.push_back(note.substr(note.find(':') + 1));
@@ -303,14 +332,10 @@ TEST_F(TImportedScoreGuiTest, AStringPiecesChordsNameTheirTonesAndItsLineStepsBy
         staffOf[song.Track(staves.Items(i)->TrackNr)->TrackName] = i;
     ASSERT_EQ(staffOf.size(), 3u);
 
-    TLayoutReport report;
-    view->Core()->Engine().SetLayoutReport(&report);
-    TMeasuringCanvas pages(skPDF);
-    view->Core()->DrawPages(pages);
-    view->Core()->Engine().SetLayoutReport(nullptr);
+    const std::vector<TLayoutReportBar> report = Report(*view);
     const auto names = [&](const char *track, int32_t bar) {
         std::vector<std::string> found;
-        for (const TLayoutReportBar &r : report.Bars())
+        for (const TLayoutReportBar &r : report)
             if (r.Staff == staffOf.at(track) && r.Bar == bar)
                 for (const std::string &note : r.Notes)
                     found.push_back(note.substr(note.find(':') + 1));
@@ -406,13 +431,9 @@ TEST_F(TImportedScoreGuiTest, ABassOnAGuitarProgramReadsInTheBassClefAndDoubledH
     EXPECT_EQ(staves.Items(0)->KeyType, ck_Bass);
     EXPECT_EQ(staves.Items(1)->KeyType, KeyTypeNoteMap);
 
-    TLayoutReport report;
-    view->Core()->Engine().SetLayoutReport(&report);
-    TMeasuringCanvas pages(skPDF);
-    view->Core()->DrawPages(pages);
-    view->Core()->Engine().SetLayoutReport(nullptr);
+    const std::vector<TLayoutReportBar> report = Report(*view);
     int drumBars = 0;
-    for (const TLayoutReportBar &bar : report.Bars()) {
+    for (const TLayoutReportBar &bar : report) {
         // The score's bars after the song's are empty.
         if (bar.Staff != 1 || bar.Notes.empty())
             continue;
@@ -429,6 +450,28 @@ TEST_F(TImportedScoreGuiTest, ABassOnAGuitarProgramReadsInTheBassClefAndDoubledH
     }
     EXPECT_EQ(drumBars, 4);
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ImportedPopSong")).isEmpty());
+}
+
+// Every bar of the slow rock is written in triplets: each head on a third
+// of its beat, three beats bracketed, none a sixteenth figure.
+TEST_F(TImportedScoreGuiTest, ASlowRockInAnyDivisionIsWrittenInTriplets)
+{
+    TScorePageView *view = OpenAsScore(QStringLiteral("slowrock.mid"), SlowRockAt1024());
+    ASSERT_NE(view, nullptr);
+    const std::vector<TLayoutReportBar> report = Report(*view);
+    const int32_t third = SongWindow()->Song()->ppQTickerRes / 3;
+    int bars = 0;
+    for (const TLayoutReportBar &bar : report) {
+        if (bar.Notes.empty())
+            continue;
+        ++bars;
+        SCOPED_TRACE(TLayoutReport::FormatLine(bar));
+        EXPECT_EQ(bar.Tuplets, 3);
+        EXPECT_EQ(bar.Notes.size(), 8u);
+        for (const std::string &note : bar.Notes)
+            EXPECT_EQ(std::stol(note.substr(0, note.find(':'))) % third, 0) << note;
+    }
+    EXPECT_EQ(bars, 4);
 }
 
 } // namespace imported_score_gui_test

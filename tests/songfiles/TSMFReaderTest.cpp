@@ -106,6 +106,10 @@ TEST(SMFReader, DivisionsBecomeSongResolutionsAndTicksScale)
         {1000, 1920, 5, 10},                                                                     // 9.6 rounds up
         {3840, 1920, 1, 0}, // 0.5 rounds half to even
         {3840, 1920, 3, 2}, // 1.5 rounds half to even
+        // A triplet's place that the division holds only rounded gets the
+        // place's song tick; a tick of no such place is scaled as ever.
+        {1024, 1920, 341, 640},   {1024, 1920, 683, 1280}, {1024, 1920, 1707, 3200}, {1000, 1920, 167, 320},
+        {1000, 1920, 333, 640},   {1024, 1920, 256, 480},  {1024, 1920, 300, 562},   {1000, 1920, 300, 576},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Division);
