@@ -1,6 +1,7 @@
 // MIDI files as other programs write them, imported through File > Open:
 // chunks of their own, stray system messages, and track chunks whose names
 // are the tracks' names.
+#include "ResidentBytes.h"
 #include "GuiDriver.h"
 #include "PdfTitle.h"
 
@@ -292,15 +293,6 @@ TEST_F(TGuiTest, MidiFileOfOneLongDenseTrackIsSavedAsASongAndOpensAgainWhole)
     std::unique_ptr<TTapeSong> reopened;
     ASSERT_TRUE(LoadSongFile(saved.toStdString(), reopened, false));
     EXPECT_EQ(NoteMessages(*reopened, 2), 140000);
-}
-
-// Resident bytes of the process.
-std::size_t ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    std::size_t total = 0, resident = 0;
-    statm >> total >> resident;
-    return resident * std::size_t(::sysconf(_SC_PAGESIZE));
 }
 
 // The import dialog's start, and its Cancel once the gauge shows the read

@@ -2,6 +2,7 @@
 // gets the chunks of a big song at once, on huge pages; a small song keeps
 // ordinary pages; a closed song's slots serve the next one.
 
+#include "../common/ResidentBytes.h"
 #include "song/TEventPool.h"
 
 #include <gtest/gtest.h>
@@ -138,15 +139,6 @@ TEST(EventPool, GenerationsStillTellAFreedNodeAfterAReservation)
     Give(nodes);
     EXPECT_FALSE(ref.Alive());
     Give(more);
-}
-
-// Resident bytes of the process.
-std::size_t ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    std::size_t total = 0, resident = 0;
-    statm >> total >> resident;
-    return resident * std::size_t(::sysconf(_SC_PAGESIZE));
 }
 
 TEST(EventPool, ChunksWhoseSlotsAreAllFreeGoBackToTheSystemAndServeAgain)
