@@ -88,14 +88,6 @@ TClefPlace PlaceOfClef(uint8_t keyType)
     }
 }
 
-// The clef's place, with or without what its glyph reaches past the lines.
-TClefPlace Glyph(TClefPlace place, bool withGlyph)
-{
-    if (!withGlyph)
-        place.Above = place.Below = 0;
-    return place;
-}
-
 // The highest and lowest written key of the notes on one staff.
 struct TKeySpan {
     int Low = std::numeric_limits<int>::max();
@@ -218,10 +210,10 @@ TStaffReach Widest(const TStaffReach &a, const TStaffReach &b)
     return {std::max(a.Above, b.Above), std::max(a.Below, b.Below)};
 }
 
-// What the notes of one staff reach beyond its lines, with its clef.
+// What the notes of one staff reach beyond its lines, on its clef's staff.
 TStaffReach ReachOf(const TKeySpan &keys, const TClefPlace &clef)
 {
-    TStaffReach r{clef.Above, clef.Below};
+    TStaffReach r;
     if (!keys.Any())
         return r;
     const int bottom = DiatonicStep(clef.BottomKey);
@@ -373,10 +365,9 @@ int32_t ChordRowAbove(int32_t notesAbove, int32_t fontSize)
     return notesAbove + ChordGap + int32_t(fontSize * ChordBaselineShare) - fontSize / 2;
 }
 
-// What the staff's notes, stems and clef reach (the lyric row aside); the
-// clef's glyph left out when only the notes count.
-TStaffReach StaffReachOfNotes(const TTapeSong &song, const TPrintTrackObject &staff, TTickSpan span = {},
-                              bool clefGlyph = true)
+// What the staff's notes and stems reach (the lyric row and the clef's
+// glyph aside: the chord row starts after the clef).
+TStaffReach StaffReachOfNotes(const TTapeSong &song, const TPrintTrackObject &staff, TTickSpan span = {})
 {
     if (staff.KeyType == KeyTypeNoteMap) {
         // A drum staff draws each key at its map's place, as a key on a
@@ -401,8 +392,8 @@ TStaffReach StaffReachOfNotes(const TTapeSong &song, const TPrintTrackObject &st
             (high ? upper : lower).Add(written);
             (high ? upperBeats : lowerBeats).Add(at, WrittenStep(written, high ? TreblePlace : BassPlace));
         });
-        return {Widest(ReachOf(upper, Glyph(TreblePlace, clefGlyph)), StemReachOf(upperBeats.Beats(), TreblePlace)).Above,
-                Widest(ReachOf(lower, Glyph(BassPlace, clefGlyph)), StemReachOf(lowerBeats.Beats(), BassPlace)).Below};
+        return {Widest(ReachOf(upper, TreblePlace), StemReachOf(upperBeats.Beats(), TreblePlace)).Above,
+                Widest(ReachOf(lower, BassPlace), StemReachOf(lowerBeats.Beats(), BassPlace)).Below};
     }
     TKeySpan keys;
     TBeatCollector beats(song);
@@ -411,14 +402,25 @@ TStaffReach StaffReachOfNotes(const TTapeSong &song, const TPrintTrackObject &st
         keys.Add(key + staff.Transpose);
         beats.Add(at, WrittenStep(key + staff.Transpose, clef));
     });
-    return Widest(ReachOf(keys, Glyph(clef, clefGlyph)), StemReachOf(beats.Beats(), clef));
+    return Widest(ReachOf(keys, clef), StemReachOf(beats.Beats(), clef));
 }
 
-// What the staff's notes, stems and beams reach above its lines, its clef
-// aside: the chord row starts after the clef.
-int32_t NotesAbove(const TTapeSong &song, const TPrintTrackObject &staff, TTickSpan span)
+// What the staff's clef glyph reaches past its lines (a drum staff draws
+// none that counts).
+TStaffReach ClefReachOf(const TPrintTrackObject &staff)
 {
-    return StaffReachOfNotes(song, staff, span, false).Above;
+    if (staff.KeyType == KeyTypeNoteMap)
+        return {};
+    if (staff.KeyType == ck_Grand)
+        return {TreblePlace.Above, BassPlace.Below};
+    const TClefPlace clef = PlaceOfClef(staff.KeyType);
+    return {clef.Above, clef.Below};
+}
+
+// What the staff's notes, stems and clef reach, the lyric row aside.
+TStaffReach StaffReachWithClef(const TTapeSong &song, const TPrintTrackObject &staff, TTickSpan span = {})
+{
+    return Widest(StaffReachOfNotes(song, staff, span), ClefReachOf(staff));
 }
 
 } // namespace
@@ -427,7 +429,7 @@ void LowerLyricRowBelowNotes(const TTapeSong &song, TPrintTrackObject &staff)
 {
     if (!KnowsStaff(staff))
         return;
-    staff.yText = std::max(staff.yText, LyricRowBelow(StaffReachOfNotes(song, staff)));
+    staff.yText = std::max(staff.yText, LyricRowBelow(StaffReachWithClef(song, staff)));
     staff.LEyText = staff.yText;
 }
 
@@ -457,13 +459,14 @@ TLineRoom RoomOfLine(const TTapeSong &song, const TScoreData &layout, int32_t fr
         if (!s.ShowTrack || !KnowsStaff(s))
             continue;
         TStaffCorrection &c = room.Staves[std::size_t(i)];
-        TStaffReach reach = StaffReachOfNotes(song, s, span);
+        const TStaffReach notes = StaffReachOfNotes(song, s, span);
+        TStaffReach reach = Widest(notes, ClefReachOf(s));
         if (lyrics && s.Lyrics) {
             c.yText = std::max(0, LyricRowBelow(reach) - s.yText);
             reach.Below = std::max(reach.Below, s.yText + c.yText + rowHeight - StaffSpan);
         }
         if (chords && s.Chords) {
-            c.yChord = std::max(0, ChordRowAbove(NotesAbove(song, s, span), chordSize) - s.yChord);
+            c.yChord = std::max(0, ChordRowAbove(notes.Above, chordSize) - s.yChord);
             // The row stays in the staff's room above its lines, below what
             // the page writes over the first staff (title, tempo).
             const int32_t rowTop = s.yChord + c.yChord + chordSize / 2;
