@@ -89,6 +89,20 @@ std::string SongFaults(TTapeSong &song, int32_t bars)
     return faults;
 }
 
+// Calls f with each part and each lyric syllable of it, on every track.
+template <typename F>
+void ForEachLyric(const TTapeSong &song, F f)
+{
+    for (int t = 1; t <= TrackSlotCount; ++t) {
+        const TTrackHeader *track = song.Track(t);
+        for (int p = 0; track && track->PartList && p < track->PartList->Count(); ++p) {
+            const TPart &part = *track->PartList->Items(p);
+            for (int i = 0; part.Lyrics && i < part.Lyrics->Count(); ++i)
+                f(part, *part.Lyrics->Items(i));
+        }
+    }
+}
+
 // The pointer moved over the view with these buttons held.
 void MoveTo(QWidget &view, QPoint at, Qt::MouseButtons held)
 {
@@ -391,19 +405,12 @@ TEST_F(TScoreBadInput, TwoHundredSyllablesClickedAtTheSongsEndStayInsideIt)
     // Syllables on every track: where they went, and how many.
     auto placed = [&] {
         int count = 0;
-        for (int t = 1; t <= TrackSlotCount; ++t) {
-            const TTrackHeader *track = Song->Track(t);
-            for (int p = 0; track && track->PartList && p < track->PartList->Count(); ++p) {
-                const TPart &part = *track->PartList->Items(p);
-                for (int i = 0; part.Lyrics && i < part.Lyrics->Count(); ++i) {
-                    const TStrCounter &lyric = *part.Lyrics->Items(i);
-                    if (lyric.Verse != 1 || lyric.Text.rfind('s', 0) != 0)
-                        continue;
-                    ++count;
-                    EXPECT_LT(part.PartStart + lyric.Tick, songEnd) << lyric.Text << " past the song's end";
-                }
-            }
-        }
+        ForEachLyric(*Song, [&](const TPart &part, const TStrCounter &lyric) {
+            if (lyric.Verse != 1 || lyric.Text.rfind('s', 0) != 0)
+                return;
+            ++count;
+            EXPECT_LT(part.PartStart + lyric.Tick, songEnd) << lyric.Text << " past the song's end";
+        });
         return count;
     };
     const int count = placed();
@@ -520,20 +527,13 @@ TEST_F(TScoreBadInput, TwoHundredSyllablesInFiveVersesOnOneNoteStayInTheirVerses
     }
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("FiveVersesOnOneNote")).isEmpty());
     int placed = 0;
-    for (int t = 1; t <= TrackSlotCount; ++t) {
-        const TTrackHeader *track = Song->Track(t);
-        for (int p = 0; track && track->PartList && p < track->PartList->Count(); ++p) {
-            const TPart &part = *track->PartList->Items(p);
-            for (int i = 0; part.Lyrics && i < part.Lyrics->Count(); ++i) {
-                const TStrCounter &lyric = *part.Lyrics->Items(i);
-                if (lyric.Text.size() < 4 || lyric.Text[0] != 'v')
-                    continue;
-                ++placed;
-                EXPECT_EQ(lyric.Verse, lyric.Text[1] - '0') << lyric.Text << " in its verse";
-                EXPECT_LT(part.PartStart + lyric.Tick, songEnd) << lyric.Text << " inside the song";
-            }
-        }
-    }
+    ForEachLyric(*Song, [&](const TPart &part, const TStrCounter &lyric) {
+        if (lyric.Text.size() < 4 || lyric.Text[0] != 'v')
+            return;
+        ++placed;
+        EXPECT_EQ(lyric.Verse, lyric.Text[1] - '0') << lyric.Text << " in its verse";
+        EXPECT_LT(part.PartStart + lyric.Tick, songEnd) << lyric.Text << " inside the song";
+    });
     EXPECT_GT(placed, Verses) << "the clicks placed syllables";
     EXPECT_EQ(SongFaults(*Song, Bars), Faults) << "the song is as whole as it was";
     for (int i = 0; i < Undone; ++i)

@@ -26,7 +26,6 @@
 #include "song/TTickerResolution.h"
 #include "song/TTrackHeader.h"
 
-#include <QFile>
 #include <QTest>
 
 namespace score_crescendo_span_gui_test {
@@ -145,15 +144,8 @@ TEST_F(TScoreSheetGuiTest, ACrescendoToTheBarsEndStopsAtItsBarLineAndKeepsItsBea
     EXPECT_LT(ink.right(), nextNote) << "not drawn into the next bar";
     EXPECT_GT(ink.right(), to.x() - 4) << "drawn past the bar's last note";
 
-    const QString saved = UserFile(QStringLiteral("Crescendo.tsn"));
-    AnswerNextDialog(ChooseFile(saved));
-    Trigger(QStringLiteral("SaveAsMenu"));
-    ASSERT_TRUE(QFile::exists(saved));
-    Trigger(QStringLiteral("Songschliessen"));
-    ASSERT_TRUE(WaitFor([&] { return SongWindow() == nullptr; }));
-    view = OpenInScoreView(saved);
+    view = SaveAsAndOpenAgain(QStringLiteral("Crescendo.tsn"));
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
     EXPECT_EQ(Crescendo(*view, *SongWindow()->Song()), drawn) << "the same beats after opening again";
 }
 
@@ -241,15 +233,8 @@ TEST_F(TScoreSheetGuiTest, ACrescendoBeforeARepeatKeepsItsBeatsThroughALineBreak
     EXPECT_EQ(Crescendo(*view, song), drawn) << "notes placed elsewhere";
     EXPECT_EQ(HairpinEndFaults(*view, 6, rows), "") << "after notes were placed";
 
-    const QString saved = UserFile(QStringLiteral("CrescendoBeforeRepeat.tsn"));
-    AnswerNextDialog(ChooseFile(saved));
-    Trigger(QStringLiteral("SaveAsMenu"));
-    ASSERT_TRUE(QFile::exists(saved));
-    Trigger(QStringLiteral("Songschliessen"));
-    ASSERT_TRUE(WaitFor([&] { return SongWindow() == nullptr; }));
-    view = OpenInScoreView(saved);
+    view = SaveAsAndOpenAgain(QStringLiteral("CrescendoBeforeRepeat.tsn"));
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
     EXPECT_EQ(Crescendo(*view, *SongWindow()->Song()), drawn) << "the same beats after opening again";
     EXPECT_EQ(HairpinEndFaults(*view, 6, rows), "") << "opened again";
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("CrescendoBeforeRepeatReopened")).isEmpty());

@@ -17,7 +17,6 @@
 #include "song/TStrCounter.h"
 #include "song/TStrCounterColl.h"
 
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -54,16 +53,8 @@ TEST_F(TScoreSheetGuiTest, AFreeTextKeepsItsFontThroughSaveAsAndOpeningAgain)
     const TFontText before = DecodeFontText(placed->Text);
     ASSERT_FALSE(before.FontName.empty());
 
-    const QString saved = UserFile(QStringLiteral("Dolce.tsn"));
-    AnswerNextDialog(ChooseFile(saved));
-    Trigger(QStringLiteral("SaveAsMenu"));
-    ASSERT_TRUE(QFile::exists(saved));
-    Trigger(QStringLiteral("Songschliessen"));
-    ASSERT_TRUE(WaitFor([&] { return SongWindow() == nullptr; }));
-
-    view = OpenInScoreView(saved);
+    view = SaveAsAndOpenAgain(QStringLiteral("Dolce.tsn"));
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
     const TStrCounter *read = StaffTextWith(*view, "dolce");
     ASSERT_NE(read, nullptr) << "the free text came back";
     const TFontText after = DecodeFontText(read->Text);

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -50,6 +51,26 @@ inline void PlaceFreeText(TScoreEditorForm &form, TScorePageView &view, const QP
 
 class TScoreSheetGuiTest : public TGuiTest {
 protected:
+    // File > Save As under the name in the user's folder, the song closed
+    // and opened again in the score view: its page view once it shows a
+    // laid-out page, or nullptr (the test has failed).
+    TScorePageView *SaveAsAndOpenAgain(const QString &name)
+    {
+        const QString saved = UserFile(name);
+        AnswerNextDialog(ChooseFile(saved));
+        Trigger(QStringLiteral("SaveAsMenu"));
+        if (!QFile::exists(saved)) {
+            ADD_FAILURE() << "Save As wrote no " << saved.toStdString();
+            return nullptr;
+        }
+        Trigger(QStringLiteral("Songschliessen"));
+        if (!WaitFor([&] { return SongWindow() == nullptr; })) {
+            ADD_FAILURE() << "the song did not close";
+            return nullptr;
+        }
+        TScorePageView *view = OpenInScoreView(saved);
+        return view && WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }) ? view : nullptr;
+    }
     // The page view once it shows a laid-out page, or nullptr.
     TScorePageView *OpenScoreWindow(TScoreEditorForm *&form)
     {
