@@ -111,9 +111,8 @@ public:
     // and read as 0, a generation no node ever has, so a reference to a
     // freed node still resolves to none.  The chunk serves again, before
     // any new one, once the free slots are used up, its generations all
-    // past the highest it had.  Slots
-    // still held by the stocks of other threads keep their chunks.  Returns
-    // the number of chunks discarded.
+    // past the highest it had.  Slots still held by the stocks of other
+    // threads keep their chunks.  Returns the number of chunks discarded.
     static std::size_t DiscardFreeChunks()
     {
         TThreadStock &stock = Stock;
