@@ -7,6 +7,7 @@
 #include "ScoreSheetGuiTest.h"
 
 #include "controls/C2_ToolBttns.h"
+#include "engraving/ScoreSymbols.h"
 #include "scoreeditor/ui/ScorePaletteTables.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
@@ -133,5 +134,53 @@ TEST_P(TBarLineSymbolMarkGuiTest, APlacedBarLineSymbolIsFramedWhereItIsDrawn)
 
 INSTANTIATE_TEST_SUITE_P(ArrangePaletteBarLines, TBarLineSymbolMarkGuiTest, ::testing::Values(2, 4, 1, 3),
                          [](const auto &info) { return std::string(BarLineName(info.param)); });
+
+// The bar-repeat sign of the arrangement palette pressed in the second bar
+// of the first line: while the button is held the sign is drawn in that
+// bar, where it lands on release, not bars further along the line.
+TEST_F(TNothingLeftBehindGuiTest, ABarRepeatHeldOverABarIsShownInThatBar)
+{
+    TScoreEditorForm *form = nullptr;
+    TScorePageView *view = OpenScoreWindow(form);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ChooseScoreSelectTool(view));
+    int button = 1;
+    while (button <= SymbolPaletteButtons(ArrangePalette) && SymbolPaletteCode(ArrangePalette, button) != scBarRepeat)
+        ++button;
+    ASSERT_LE(button, SymbolPaletteButtons(ArrangePalette));
+    ClickButton(*form->Grid(pgPalettes), ArrangePalette);
+    ClickButton(*form->Grid(pgSymbols), button);
+    const TPageLineObject &line = *view->Core()->ScoreData()->CurrentPage->Lines->First();
+    ASSERT_GE(line.BarCount(), 3);
+    const TPageLineTrackObject &staff = *line.Staves.First();
+    const TBarInfoObject &bar = *line.BarInfos->Items(1);
+    const int32_t left = line.Left + bar.BarRect.Left, right = line.Left + bar.BarRect.Right;
+    const QPoint at = PixelInside(*view, {left + (right - left) / 5, staff.FirstLine + 20});
+    const int barLeft = PixelInside(*view, {left, staff.FirstLine}).x();
+    const int barRight = PixelInside(*view, {right, staff.FirstLine}).x();
+    // The pointer gone from the view: no symbol drawn under it.
+    QTest::mouseMove(view, QPoint(2, 2));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view, &leave);
+    view->setFocus();
+    const QImage before = view->grab().toImage();
+
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, at);
+    const QRect held = ChangedPixels(before, view->grab().toImage());
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("BarRepeatHeld")).isEmpty());
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_FALSE(held.isEmpty()) << "the sign shows while the button is held";
+    EXPECT_GE(held.left(), barLeft - 2);
+    EXPECT_LE(held.right(), barRight + 2) << "held: drawn from x " << held.left() << " to " << held.right()
+                                          << ", the bar from " << barLeft << " to " << barRight;
+    ASSERT_TRUE(view->MarkedObjects().HasKind(mkGlobalSymbol)) << "the placed sign is the mark";
+    QTest::mouseMove(view, QPoint(2, 2));
+    const TPageLineObject &after = *view->Core()->ScoreData()->CurrentPage->Lines->First();
+    const TBarInfoObject &placedBar = *after.BarInfos->Items(1);
+    const QRect placed = MarkColoured(view->PageImage().copy());
+    ASSERT_FALSE(placed.isEmpty());
+    EXPECT_GE(placed.left(), PixelInside(*view, {after.Left + placedBar.BarRect.Left, staff.FirstLine}).x());
+    EXPECT_LE(placed.right(), PixelInside(*view, {after.Left + placedBar.BarRect.Right, staff.FirstLine}).x());
+}
 
 } // namespace score_nothing_left_behind_gui_test

@@ -420,4 +420,46 @@ TEST_F(TGuiTest, StaffDragsThatMoveNothingLeaveTheSongUnmodified)
     }
 }
 
+// OK in the score settings with a wider margin on the second page of a long
+// song, then the first line's notes marked with a rubber band and moved
+// twice with the right arrow key: each step is drawn at once, as a fresh
+// drawing of the page shows it.
+TEST_F(TGuiTest, NudgesAfterTheScoreSettingsOkAreDrawnAtOnce)
+{
+    const QString path = UserFile(QStringLiteral("Long.tsn"));
+    WriteSong(path, 800);
+    TScorePageView *view = OpenInScoreView(path);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 2; }));
+    view->ShowPageIndex(1);
+    AnswerNextDialog([](QWidget *d) {
+        auto *dlg = qobject_cast<TScoreOptionsDlg *>(d);
+        ASSERT_NE(dlg, nullptr);
+        dlg->PageListBox->setCurrentRow(TScoreOptionsDlg::pgPage);
+        QLineEdit &left = *dlg->PageFrame->Edit(TScoreOption_Page_Frame::eLeft);
+        const double mm = QLocale(QLocale::German).toDouble(left.text());
+        left.selectAll();
+        QTest::keyClicks(&left, QLocale(QLocale::German).toString(mm + 5));
+        dlg->OkBtn->click();
+    });
+    Window().MenuItem(QStringLiteral("Einstellungen"))->trigger();
+    const TPageLineObject &line = *view->Core()->ScoreData()->CurrentPage->Lines->First();
+    const QPoint from = PixelInside(*view, {line.Left - 10, line.Top - 10});
+    const QPoint to = PixelInside(*view, {line.Left + line.BarInfos->RightEdge(), line.Bottom});
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(view, (from + to) / 2);
+    QTest::mouseMove(view, to);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_TRUE(view->MarkedObjects().HasMarks());
+    view->setFocus();
+    for (int step = 1; step <= 2; ++step) {
+        const QImage before = view->grab().toImage();
+        QTest::keyClick(view, Qt::Key_Right);
+        const QImage shown = view->grab().toImage();
+        view->RefreshView();
+        EXPECT_NE(shown, before) << "step " << step << " is drawn";
+        EXPECT_EQ(shown, view->grab().toImage()) << "step " << step << " is drawn as the page now stands";
+    }
+}
+
 } // namespace score_options_gui_test

@@ -95,7 +95,10 @@ bool TScoreEditorBase::BeginGlobalSymbolInsert(int32_t x)
     if (!atRight && firstBar && !ClosesPreviousBar(code) && !IsEnding(code))
         lineX = CheckedAdd(lineX, bar.LeftOffset - HeaderInset);
     TGraficCollection &list = *FLayout->GlobalGraficList;
-    TGraficCharCounter *symbol = list.InsertSorted(tick, 0, DefaultSymbolData, code, 0, lineX, 0);
+    // The symbol is drawn from its tick on, so while the button is held it
+    // shows where it will stand once placed; the press point is kept with
+    // the edit.
+    TGraficCharCounter *symbol = list.InsertSorted(tick, 0, DefaultSymbolData, code, 0, 0, 0);
     if (!symbol)
         return false;
     FEditSymbols = &list;
