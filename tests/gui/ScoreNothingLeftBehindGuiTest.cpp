@@ -135,52 +135,85 @@ TEST_P(TBarLineSymbolMarkGuiTest, APlacedBarLineSymbolIsFramedWhereItIsDrawn)
 INSTANTIATE_TEST_SUITE_P(ArrangePaletteBarLines, TBarLineSymbolMarkGuiTest, ::testing::Values(2, 4, 1, 3),
                          [](const auto &info) { return std::string(BarLineName(info.param)); });
 
-// The bar-repeat sign of the arrangement palette pressed in the second bar
-// of the first line: while the button is held the sign is drawn in that
-// bar, where it lands on release, not bars further along the line.
-TEST_F(TNothingLeftBehindGuiTest, ABarRepeatHeldOverABarIsShownInThatBar)
+// A sign of the arrangement palette pressed in the second bar of the first
+// line, with the pointer gone from the view before each picture.
+class THeldArrangeSymbolGuiTest : public TNothingLeftBehindGuiTest {
+protected:
+    bool Open(int button)
+    {
+        TScoreEditorForm *form = nullptr;
+        View = OpenScoreWindow(form);
+        if (!View || !ChooseScoreSelectTool(View))
+            return false;
+        ClickButton(*form->Grid(pgPalettes), ArrangePalette);
+        ClickButton(*form->Grid(pgSymbols), button);
+        const TPageLineObject &line = *View->Core()->ScoreData()->CurrentPage->Lines->First();
+        if (line.BarCount() < 3)
+            return false;
+        const TBarInfoObject &bar = *line.BarInfos->Items(1);
+        const int32_t left = line.Left + bar.BarRect.Left, right = line.Left + bar.BarRect.Right;
+        Press = PixelInside(*View, {left + (right - left) / 5, line.Staves.First()->FirstLine + 20});
+        PointerAway();
+        View->setFocus();
+        return true;
+    }
+
+    void PointerAway()
+    {
+        QTest::mouseMove(View, QPoint(2, 2));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(View, &leave);
+    }
+
+    QImage Page() { return View->PageImage().copy(); }
+
+    TScorePageView *View = nullptr;
+    QPoint Press;
+};
+
+// While the bar-repeat sign is held the page shows it as it stands once
+// placed: in that bar, the bar laid out with it.
+TEST_F(THeldArrangeSymbolGuiTest, ABarRepeatHeldIsDrawnAsItIsPlaced)
 {
-    TScoreEditorForm *form = nullptr;
-    TScorePageView *view = OpenScoreWindow(form);
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(ChooseScoreSelectTool(view));
     int button = 1;
     while (button <= SymbolPaletteButtons(ArrangePalette) && SymbolPaletteCode(ArrangePalette, button) != scBarRepeat)
         ++button;
-    ASSERT_LE(button, SymbolPaletteButtons(ArrangePalette));
-    ClickButton(*form->Grid(pgPalettes), ArrangePalette);
-    ClickButton(*form->Grid(pgSymbols), button);
-    const TPageLineObject &line = *view->Core()->ScoreData()->CurrentPage->Lines->First();
-    ASSERT_GE(line.BarCount(), 3);
-    const TPageLineTrackObject &staff = *line.Staves.First();
-    const TBarInfoObject &bar = *line.BarInfos->Items(1);
-    const int32_t left = line.Left + bar.BarRect.Left, right = line.Left + bar.BarRect.Right;
-    const QPoint at = PixelInside(*view, {left + (right - left) / 5, staff.FirstLine + 20});
-    const int barLeft = PixelInside(*view, {left, staff.FirstLine}).x();
-    const int barRight = PixelInside(*view, {right, staff.FirstLine}).x();
-    // The pointer gone from the view: no symbol drawn under it.
-    QTest::mouseMove(view, QPoint(2, 2));
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(view, &leave);
-    view->setFocus();
-    const QImage before = view->grab().toImage();
-
-    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, at);
-    const QRect held = ChangedPixels(before, view->grab().toImage());
+    ASSERT_TRUE(Open(button));
+    const QImage before = Page();
+    QTest::mousePress(View, Qt::LeftButton, Qt::NoModifier, Press);
+    const QImage held = Page();
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("BarRepeatHeld")).isEmpty());
-    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, at);
-    ASSERT_FALSE(held.isEmpty()) << "the sign shows while the button is held";
-    EXPECT_GE(held.left(), barLeft - 2);
-    EXPECT_LE(held.right(), barRight + 2) << "held: drawn from x " << held.left() << " to " << held.right()
-                                          << ", the bar from " << barLeft << " to " << barRight;
-    ASSERT_TRUE(view->MarkedObjects().HasKind(mkGlobalSymbol)) << "the placed sign is the mark";
-    QTest::mouseMove(view, QPoint(2, 2));
-    const TPageLineObject &after = *view->Core()->ScoreData()->CurrentPage->Lines->First();
-    const TBarInfoObject &placedBar = *after.BarInfos->Items(1);
-    const QRect placed = MarkColoured(view->PageImage().copy());
-    ASSERT_FALSE(placed.isEmpty());
-    EXPECT_GE(placed.left(), PixelInside(*view, {after.Left + placedBar.BarRect.Left, staff.FirstLine}).x());
-    EXPECT_LE(placed.right(), PixelInside(*view, {after.Left + placedBar.BarRect.Right, staff.FirstLine}).x());
+    QTest::mouseRelease(View, Qt::LeftButton, Qt::NoModifier, Press);
+    ASSERT_TRUE(View->MarkedObjects().HasKind(mkGlobalSymbol)) << "the placed sign is the mark";
+    View->UnmarkAll(false);
+    PointerAway();
+    const QImage placed = Page();
+    ASSERT_NE(placed, before) << "the sign is placed";
+    const QRect differs = ChangedPixels(held, placed);
+    EXPECT_TRUE(differs.isEmpty()) << "held and placed differ from x " << differs.left() << " to " << differs.right()
+                                   << ", y " << differs.top() << " to " << differs.bottom();
 }
+
+// Escape while a sign is held gives the page back as it was, for every
+// button of the palette.
+class TEscapedArrangeSymbolGuiTest : public THeldArrangeSymbolGuiTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TEscapedArrangeSymbolGuiTest, EscapeWhileHeldGivesThePageBack)
+{
+    ASSERT_TRUE(Open(GetParam()));
+    const QImage before = Page();
+    QTest::mousePress(View, Qt::LeftButton, Qt::NoModifier, Press);
+    QTest::keyClick(View, Qt::Key_Escape);
+    QTest::mouseRelease(View, Qt::LeftButton, Qt::NoModifier, Press);
+    PointerAway();
+    EXPECT_FALSE(View->MarkedObjects().HasMarks());
+    const QRect differs = ChangedPixels(before, Page());
+    EXPECT_TRUE(differs.isEmpty()) << "symbol " << SymbolPaletteCode(ArrangePalette, GetParam())
+                                   << ": the page differs from x " << differs.left() << " to " << differs.right();
+}
+
+INSTANTIATE_TEST_SUITE_P(ArrangePalette, TEscapedArrangeSymbolGuiTest,
+                         ::testing::Range(1, SymbolPaletteButtons(ArrangePalette) + 1),
+                         [](const auto &info) { return "Button" + std::to_string(info.param); });
 
 } // namespace score_nothing_left_behind_gui_test

@@ -504,6 +504,8 @@ public:
     // global symbols: bar lines and repeats at the nearer bar edge, endings
     // at the bar's start.
     bool BeginGlobalSymbolInsert(int32_t x);
+    // The current line drawn anew after a symbol of the code came or went.
+    void RedrawLineOfSymbol(uint8_t code);
     // The chosen macro as a text of the staff's print track at the point.
     bool BeginTrackTextInsert(int32_t x, int32_t y);
     // The provisional object out of its list again.

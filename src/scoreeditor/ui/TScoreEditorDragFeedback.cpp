@@ -130,7 +130,11 @@ bool TScoreEditorBase::CancelPress()
         return false;
     if (placingObject) {
         FAnchorShown = false;
+        // The current line was drawn with the object while it was held.
+        const TGraficCharCounter *symbol = FEditRecord.Obj.Symbol.Get();
+        const uint8_t code = symbol ? symbol->Char : 0;
         DiscardEditObject();
+        RedrawLineOfSymbol(code);
     }
     RestoreSlurHandle();
     FPitchOnTablature = false;

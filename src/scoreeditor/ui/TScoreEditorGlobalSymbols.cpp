@@ -33,6 +33,8 @@ namespace {
 constexpr uint32_t DefaultSymbolData = 43;
 constexpr int32_t SymbolsStepText = SymbolPlacedStepText;
 constexpr uint8_t RepeatStart = 110, RepeatBar = 111, FillRepeats = 240;
+
+bool IsBarRepeat(uint8_t code) { return code == RepeatStart || code == RepeatBar; }
 // Repeat signs stand a little above the staff.
 constexpr int32_t RepeatSignY = 60;
 // The header of a line's first bar holds clef, key and meter: a symbol at
@@ -96,9 +98,10 @@ bool TScoreEditorBase::BeginGlobalSymbolInsert(int32_t x)
         lineX = CheckedAdd(lineX, bar.LeftOffset - HeaderInset);
     TGraficCollection &list = *FLayout->GlobalGraficList;
     // The symbol is drawn from its tick on, so while the button is held it
-    // shows where it will stand once placed; the press point is kept with
-    // the edit.
-    TGraficCharCounter *symbol = list.InsertSorted(tick, 0, DefaultSymbolData, code, 0, 0, 0);
+    // shows where and as it will stand once placed; the press point is
+    // kept with the edit.
+    const int32_t y = IsBarRepeat(code) ? RepeatSignY : 0;
+    TGraficCharCounter *symbol = list.InsertSorted(tick, y, DefaultSymbolData, code, 0, 0, 0);
     if (!symbol)
         return false;
     FEditSymbols = &list;
@@ -113,8 +116,19 @@ bool TScoreEditorBase::BeginGlobalSymbolInsert(int32_t x)
     FEditRecord.AnchorX = FCurLine->Left;
     FEditRecord.AnchorY = FCurStaff->StaffTop;
     FEditRecord.OffsetX = lineX;
-    DrawCurrentLine();
+    RedrawLineOfSymbol(code);
     return true;
+}
+
+void TScoreEditorBase::RedrawLineOfSymbol(uint8_t code)
+{
+    // A bar-repeat sign stands for its bar's notes: the line is laid out
+    // with it (or without it, once it is gone again), so the bar is drawn as
+    // it then stands.
+    if (IsBarRepeat(code))
+        RelayoutLine(false);
+    else
+        DrawCurrentLine();
 }
 
 bool TScoreEditorBase::FinishArrangeSymbol()
