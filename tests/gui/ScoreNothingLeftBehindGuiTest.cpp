@@ -216,4 +216,27 @@ INSTANTIATE_TEST_SUITE_P(ArrangePalette, TEscapedArrangeSymbolGuiTest,
                          ::testing::Range(1, SymbolPaletteButtons(ArrangePalette) + 1),
                          [](const auto &info) { return "Button" + std::to_string(info.param); });
 
+// The pointer moved over the second bar of the first staff frames it with
+// the bar cursor; leaving the view from there, as a quick move out of the
+// window over the palettes leaves it, takes the frame away.
+TEST_F(TNothingLeftBehindGuiTest, TheBarCursorGoesWhenThePointerLeavesTheView)
+{
+    TScoreEditorForm *form = nullptr;
+    TScorePageView *view = OpenScoreWindow(form);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ChooseScoreSelectTool(view));
+    const TPageLineObject &line = *view->Core()->ScoreData()->CurrentPage->Lines->First();
+    const TBarInfoObject &bar = *line.BarInfos->Items(1);
+    const int32_t middle = line.Left + (bar.BarRect.Left + bar.BarRect.Right) / 2;
+    QTest::mouseMove(view, PixelInside(*view, {middle, line.Staves.First()->FirstLine + 20}));
+    ASSERT_GE(view->BarCursor().left(), 0) << "the bar under the pointer is framed";
+    ASSERT_FALSE(Overlays(*view).isEmpty());
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view, &leave);
+    EXPECT_LT(view->BarCursor().left(), 0);
+    const QRect left = Overlays(*view);
+    EXPECT_TRUE(left.isEmpty()) << "drawn over the page from x " << left.left() << " to " << left.right();
+}
+
 } // namespace score_nothing_left_behind_gui_test

@@ -767,6 +767,9 @@ protected:
     virtual TStaffVoiceBars DrawnVoiceBars(const TPageLineObject &line, const TPageLineTrackObject &staff) const;
     // The page drawn again (the notation changed in place).
     virtual void RepaintPage() { update(); }
+    // What follows the pointer goes when it leaves the view: the ghost and
+    // the bar cursor.
+    void leaveEvent(QEvent *e) override;
     // The play cursor to the tick (step entry wrote its notes there).
     virtual void FollowPlayPosition(int32_t, bool) {}
     void BindBase(TTapeSong *song, TScoreData *layout);

@@ -246,6 +246,14 @@ void TScoreEditorBase::FollowBarCursor(bool located)
         ShowBarCursor();
 }
 
+void TScoreEditorBase::leaveEvent(QEvent *e)
+{
+    if (GhostShown())
+        MoveGhost(-1, -1, false);
+    HideBarCursor(false);
+    QWidget::leaveEvent(e);
+}
+
 void TScoreEditorBase::HoverAt(int32_t x, int32_t y, bool located)
 {
     // In select mode the cursor tells which handle of the marks a press

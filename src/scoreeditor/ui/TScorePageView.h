@@ -357,7 +357,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
-    void leaveEvent(QEvent *e) override;
     // While pages wait for the first paint: any input anywhere lays them
     // out before it is handled.
     bool eventFilter(QObject *watched, QEvent *event) override;

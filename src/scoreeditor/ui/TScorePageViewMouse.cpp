@@ -376,13 +376,6 @@ void TScorePageView::mouseMoveEvent(QMouseEvent *e)
     e->accept();
 }
 
-void TScorePageView::leaveEvent(QEvent *e)
-{
-    if (GhostShown())
-        MoveGhost(-1, -1, false);
-    QWidget::leaveEvent(e);
-}
-
 void TScorePageView::mouseReleaseEvent(QMouseEvent *e)
 {
     if (!OtherButtonInDrag(*e))
