@@ -650,7 +650,7 @@ TEST_F(TLineViewGuiTest, MidiThruFollowsTheStaffClickedInBothViews)
     ASSERT_TRUE(ChooseScoreSelectTool(page));
     const TPageLineObject &line = *page->Core()->ScoreData()->CurrentPage->Lines->First();
     const TBarInfoObject &bar = *line.BarInfos->Items(1);
-    const int32_t x = line.Left + int32_t((bar.BarRect.Left + bar.BarRect.Right) / 2 * page->NoteSizeZoom());
+    const int32_t x = line.Left + (bar.BarRect.Left + bar.BarRect.Right) / 2;
     for (int row : {1, 0}) {
         const TPageLineTrackObject &staff = *line.Staves[row];
         TTrackHeader *track = song.Track(staff.PrintTrack->TrackNr);
@@ -870,7 +870,7 @@ TEST_F(TLineViewGuiTest, ClicksThatMoveNothingLeaveTheSongUnmodifiedInEitherView
     const TPageLineObject &line = *page->Core()->ScoreData()->CurrentPage->Lines->First();
     const TPageLineTrackObject &staff = *line.Staves.First();
     const TBarInfoObject &bar = *line.BarInfos->Items(0);
-    const int32_t barRight = line.Left + int32_t(bar.BarRect.Right * page->NoteSizeZoom());
+    const int32_t barRight = line.Left + bar.BarRect.Right;
     clickTwice(page, PixelInside(*page, {barRight - 4, staff.FirstLine + 10}), "a place of the page view's staff");
     EXPECT_EQ(page->ScreenSubSelectMode(), ssm_Bars) << "nothing there but the bar";
     EXPECT_FALSE(page->MarkedObjects().HasKind(mkNote));

@@ -88,7 +88,7 @@ TEST_F(TGuiTest, TheNoteToolPlacesANoteWhereThePageViewIsClickedAndUndoTakesItOu
     const TBarInfoObject &bar = *line.BarInfos->Items(1);
     const double zoom = view->NoteSizeZoom();
     // Two steps above the top line of a treble staff: A.
-    const QPoint pixel = PixelOf(*view, {line.Left + int32_t((bar.BarRect.Left + bar.BarRect.Right) / 2 * zoom),
+    const QPoint pixel = PixelOf(*view, {line.Left + (bar.BarRect.Left + bar.BarRect.Right) / 2,
                                          staff.FirstLine - RoundHalfEven(20 * zoom)});
     ASSERT_TRUE(view->Viewport().contains(pixel));
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, pixel);

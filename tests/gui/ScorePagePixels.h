@@ -55,12 +55,10 @@ inline std::optional<QPoint> PixelOver(TScorePageView &view, TTapeSong &song, TS
 {
     TPageLineObject &line = *view.Core()->ScoreData()->CurrentPage->Lines->First();
     TPageLineTrackObject &staff = *line.Staves.First();
-    const double zoom = view.NoteSizeZoom();
     for (int b = 0; b < line.BarInfos->Count() && b < 3; ++b) {
         TBarInfoObject &bar = *line.BarInfos->Items(b);
         TPart *part = song.Track(staff.Track)->PartAtBar(bar.BarNumber);
-        const int32_t left = line.Left + int32_t(bar.BarRect.Left * zoom);
-        const int32_t right = line.Left + int32_t(bar.BarRect.Right * zoom);
+        const int32_t left = line.Left + bar.BarRect.Left, right = line.Left + bar.BarRect.Right;
         for (int32_t y = staff.StaffTop - 60; y < staff.StaffBottom + below; y += 2)
             for (int32_t x = left; x < right; x += 2) {
                 const QPoint px = PixelOf(view, {x, y});

@@ -70,12 +70,10 @@ int BluePixels(TScorePageView &view)
 bool FindNote(TScorePageView &view, QPoint &at)
 {
     const TPageObject *page = view.Core()->ScoreData()->CurrentPage;
-    const double zoom = view.NoteSizeZoom();
     for (const auto &line : *page->Lines)
         for (const auto &staff : line->Staves)
             for (const auto &bar : *line->BarInfos) {
-                const int32_t left = line->Left + int32_t(bar->BarRect.Left * zoom);
-                const int32_t right = line->Left + int32_t(bar->BarRect.Right * zoom);
+                const int32_t left = line->Left + bar->BarRect.Left, right = line->Left + bar->BarRect.Right;
                 for (int32_t y = staff->StaffTop; y < staff->StaffBottom; y += 3)
                     for (int32_t x = left; x < right; x += 3)
                         if (view.HitTestStaffAt(*line, 0, *bar, *staff, nullptr, x, y) == ssm_Noten) {

@@ -227,9 +227,7 @@ TEST_F(TScoreSheetGuiTest, ACrescendosHandleShowsItsStretchAndAPlacedRepeatSignI
     };
     const int signs = repeats();
     const TBarInfoObject &bar = *line.BarInfos->Items(1);
-    const double n = view->NoteSizeZoom();
-    const int32_t left = line.Left + TruncToInt(bar.BarRect.Left * n);
-    const int32_t right = line.Left + TruncToInt(bar.BarRect.Right * n);
+    const int32_t left = line.Left + bar.BarRect.Left, right = line.Left + bar.BarRect.Right;
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
                       PixelInside(*view, {left + (right - left) / 5, staff.FirstLine + 20}));
     EXPECT_EQ(repeats(), signs + 1);
@@ -313,16 +311,14 @@ TEST_F(TScoreSheetGuiTest, ARubberBandOverTheEndOfACrescendoInTheNextBarMarksIt)
     TPageLineObject &line = *view->Core()->ScoreData()->CurrentPage->Lines->First();
     const TPageLineTrackObject &staff = *line.Staves.First();
     const int32_t noteX = view->PagePoint(*note).x();
-    const double n = view->NoteSizeZoom();
     // The bar of the note and the middle of the bar after it.
     int barIndex = 0;
-    while (barIndex + 1 < line.BarInfos->Count() &&
-           line.Left + TruncToInt(line.BarInfos->Items(barIndex)->BarRect.Right * n) <= noteX)
+    while (barIndex + 1 < line.BarInfos->Count() && line.Left + line.BarInfos->Items(barIndex)->BarRect.Right <= noteX)
         ++barIndex;
     ASSERT_LT(barIndex + 1, line.BarInfos->Count());
     const TBarInfoObject &next = *line.BarInfos->Items(barIndex + 1);
-    const int32_t barEdge = line.Left + TruncToInt(next.BarRect.Left * n);
-    const int32_t nextMiddle = line.Left + TruncToInt((next.BarRect.Left + next.BarRect.Right) / 2 * n);
+    const int32_t barEdge = line.Left + next.BarRect.Left;
+    const int32_t nextMiddle = line.Left + (next.BarRect.Left + next.BarRect.Right) / 2;
     const QPoint below = PixelInside(*view, {noteX, staff.StaffBottom - 10});
     const QPoint end = PixelInside(*view, {nextMiddle, staff.StaffBottom - 10});
     ASSERT_GT(end.x(), below.x());
