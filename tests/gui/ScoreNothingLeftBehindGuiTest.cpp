@@ -74,6 +74,14 @@ void MarkTheFirstLine(TScorePageView &view)
     QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, to);
 }
 
+// The pointer off the staves, then gone from the view: nothing follows it.
+void PointerAway(TScorePageView &view)
+{
+    QTest::mouseMove(&view, QPoint(2, 2));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&view, &leave);
+}
+
 } // namespace
 
 // Notes marked with a rubber band, then a bar-line symbol of the
@@ -114,11 +122,7 @@ TEST_P(TBarLineSymbolMarkGuiTest, APlacedBarLineSymbolIsFramedWhereItIsDrawn)
                       PixelInside(*view, {left + (right - left) / 5, staff.FirstLine + 20}));
     ASSERT_EQ(view->MarkedObjects().Count(), 1);
     ASSERT_TRUE(view->MarkedObjects().HasKind(mkGlobalSymbol)) << "the placed symbol is the mark";
-    // The pointer off the staves, then gone from the view: no bar cursor,
-    // no symbol under it.
-    QTest::mouseMove(view, QPoint(2, 2));
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(view, &leave);
+    PointerAway(*view);
 
     const QRect drawn = MarkColoured(view->PageImage().copy());
     ASSERT_FALSE(drawn.isEmpty()) << "the marked symbol is drawn in the mark colour";
@@ -153,16 +157,9 @@ protected:
         const TBarInfoObject &bar = *line.BarInfos->Items(1);
         const int32_t left = line.Left + bar.BarRect.Left, right = line.Left + bar.BarRect.Right;
         Press = PixelInside(*View, {left + (right - left) / 5, line.Staves.First()->FirstLine + 20});
-        PointerAway();
+        PointerAway(*View);
         View->setFocus();
         return true;
-    }
-
-    void PointerAway()
-    {
-        QTest::mouseMove(View, QPoint(2, 2));
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(View, &leave);
     }
 
     QImage Page() { return View->PageImage().copy(); }
@@ -186,7 +183,7 @@ TEST_F(THeldArrangeSymbolGuiTest, ABarRepeatHeldIsDrawnAsItIsPlaced)
     QTest::mouseRelease(View, Qt::LeftButton, Qt::NoModifier, Press);
     ASSERT_TRUE(View->MarkedObjects().HasKind(mkGlobalSymbol)) << "the placed sign is the mark";
     View->UnmarkAll(false);
-    PointerAway();
+    PointerAway(*View);
     const QImage placed = Page();
     ASSERT_NE(placed, before) << "the sign is placed";
     const QRect differs = ChangedPixels(held, placed);
@@ -205,7 +202,7 @@ TEST_P(TEscapedArrangeSymbolGuiTest, EscapeWhileHeldGivesThePageBack)
     QTest::mousePress(View, Qt::LeftButton, Qt::NoModifier, Press);
     QTest::keyClick(View, Qt::Key_Escape);
     QTest::mouseRelease(View, Qt::LeftButton, Qt::NoModifier, Press);
-    PointerAway();
+    PointerAway(*View);
     EXPECT_FALSE(View->MarkedObjects().HasMarks());
     const QRect differs = ChangedPixels(before, Page());
     EXPECT_TRUE(differs.isEmpty()) << "symbol " << SymbolPaletteCode(ArrangePalette, GetParam())
