@@ -116,11 +116,9 @@ TPart *PartAt(TTapeSong &song, const TScoreData &layout, int32_t layoutBar, int 
 bool FindNotePoint(TScorePageView &view, const TPageObject &page, QPoint &at)
 {
     const TPageLineObject &line = *page.Lines->First();
-    const double zoom = view.NoteSizeZoom();
     for (const auto &staff : line.Staves)
         for (const auto &bar : *line.BarInfos) {
-            const int32_t left = line.Left + int32_t(bar->BarRect.Left * zoom);
-            const int32_t right = line.Left + int32_t(bar->BarRect.Right * zoom);
+            const int32_t left = line.Left + bar->BarRect.Left, right = line.Left + bar->BarRect.Right;
             for (int32_t y = staff->StaffTop; y < staff->StaffBottom; y += ScanStep)
                 for (int32_t x = left; x < right; x += ScanStep)
                     if (view.HitTestStaffAt(*page.Lines->First(), 0, *bar, *staff, nullptr, x, y) == ssm_Noten) {
@@ -288,7 +286,7 @@ void TimeLineSpacing(TScorePageView &view, QImage &window, TLayoutChangeTimes &t
     const TPageLineTrackObject &staff = *line->Staves.First();
     const TBarInfoObject &bar = *line->BarInfos->Items(0);
     const double n = view.NoteSizeZoom();
-    const QPoint from(line->Left + TruncToInt((bar.BarRect.Left + bar.BarRect.Right) / 2 * n),
+    const QPoint from(line->Left + (bar.BarRect.Left + bar.BarRect.Right) / 2,
                       line->Top + TruncToInt((double(staff.Offset) + staff.yFirst) * n));
     const QPoint to = from + QPoint(0, TruncToInt(SpacingDragUnits * n));
     QPoint grab = UnitsToPixel(view, from);
@@ -375,7 +373,7 @@ TPartMadeTimes TimePartMade(TTapeSong &song, TScorePageView &view, TUndoHost &ho
     line = layout.CurrentPage->Lines->First();
     const TPageLineTrackObject &staff = *line->Staves.Last();
     const TBarInfoObject &shownBar = *line->BarInfos->Items(1);
-    const QPoint unit(line->Left + int32_t((shownBar.BarRect.Left + shownBar.BarRect.Right) / 2 * view.NoteSizeZoom()),
+    const QPoint unit(line->Left + (shownBar.BarRect.Left + shownBar.BarRect.Right) / 2,
                       staff.FirstLine + RoundHalfEven(GestureStepUnits * view.NoteSizeZoom()));
     view.SetScroll(std::max(0, unit.x() - TruncToInt(view.width() / 2 / view.Zoom())),
                    std::max(0, unit.y() - TruncToInt(view.height() / 2 / view.Zoom())));
