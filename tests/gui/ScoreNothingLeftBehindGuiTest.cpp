@@ -62,18 +62,6 @@ QRect Overlays(TScorePageView &view)
     return ChangedPixels(page, shown);
 }
 
-// A rubber band over the page's first line, dragged with the select tool.
-void MarkTheFirstLine(TScorePageView &view)
-{
-    const TPageLineObject &line = *view.Core()->ScoreData()->CurrentPage->Lines->First();
-    const QPoint from = PixelInside(view, {line.Left - 10, line.Top - 10});
-    const QPoint to = PixelInside(view, {line.Left + line.BarInfos->RightEdge(), line.Bottom});
-    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, from);
-    QTest::mouseMove(&view, (from + to) / 2);
-    QTest::mouseMove(&view, to);
-    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, to);
-}
-
 // The pointer off the staves, then gone from the view: nothing follows it.
 void PointerAway(TScorePageView &view)
 {

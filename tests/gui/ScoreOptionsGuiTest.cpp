@@ -62,6 +62,20 @@ void WriteSong(const QString &path, int32_t bars = 16)
     SaveSongFile(path.toStdString(), b.Song());
 }
 
+// The page setup's left margin five millimetres wider, typed over the
+// shown number; the margin's growth in print units.
+int32_t WidenLeftMargin(TScoreOptionsDlg &dlg)
+{
+    dlg.PageListBox->setCurrentRow(TScoreOptionsDlg::pgPage);
+    TScoreOption_Page_Frame &margins = *dlg.PageFrame;
+    QLineEdit &left = *margins.Edit(TScoreOption_Page_Frame::eLeft);
+    const int32_t before = margins.Units(TScoreOption_Page_Frame::eLeft);
+    const double mm = QLocale(QLocale::German).toDouble(left.text());
+    left.selectAll();
+    QTest::keyClicks(&left, QLocale(QLocale::German).toString(mm + 5));
+    return margins.Units(TScoreOption_Page_Frame::eLeft) - before;
+}
+
 QStringList LayoutNames(TMV &w)
 {
     QStringList out;
@@ -232,15 +246,9 @@ TEST_F(TGuiTest, ScoreSettingsKeepTheShownPageAndDropTheMarks)
     ASSERT_EQ(view->PageIndex(), 1);
     const TPageObject &page = *view->Core()->ScoreData()->CurrentPage;
     ASSERT_TRUE(page.Lines && !page.Lines->Empty());
-    const TPageLineObject &line = *page.Lines->First();
-    const QPoint from = PixelInside(*view, {line.Left - 10, line.Top - 10});
-    const QPoint to = PixelInside(*view, {line.Left + line.BarInfos->RightEdge(), line.Bottom});
-    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
-    QTest::mouseMove(view, (from + to) / 2);
-    QTest::mouseMove(view, to);
-    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    MarkTheFirstLine(*view);
     ASSERT_TRUE(view->MarkedObjects().HasMarks());
-    const int32_t lineLeft = line.Left;
+    const int32_t lineLeft = page.Lines->First()->Left;
     view->MouseWheel(-120, {});
     const int32_t scrolled = view->ScrollUnits().y();
     ASSERT_GT(scrolled, 0);
@@ -251,15 +259,7 @@ TEST_F(TGuiTest, ScoreSettingsKeepTheShownPageAndDropTheMarks)
         ASSERT_NE(dlg, nullptr);
         dlg->PageListBox->setCurrentRow(TScoreOptionsDlg::pgTitles);
         dlg->TitelFrame->Titel_1_Edit->setText(QStringLiteral("Long Song"));
-        dlg->PageListBox->setCurrentRow(TScoreOptionsDlg::pgPage);
-        // Five millimetres more, typed over the shown number.
-        TScoreOption_Page_Frame &margins = *dlg->PageFrame;
-        QLineEdit &left = *margins.Edit(TScoreOption_Page_Frame::eLeft);
-        const int32_t before = margins.Units(TScoreOption_Page_Frame::eLeft);
-        const double mm = QLocale(QLocale::German).toDouble(left.text());
-        left.selectAll();
-        QTest::keyClicks(&left, QLocale(QLocale::German).toString(mm + 5));
-        widerBy = margins.Units(TScoreOption_Page_Frame::eLeft) - before;
+        widerBy = WidenLeftMargin(*dlg);
         dlg->OkBtn->click();
     });
     Window().MenuItem(QStringLiteral("Einstellungen"))->trigger();
@@ -435,21 +435,11 @@ TEST_F(TGuiTest, NudgesAfterTheScoreSettingsOkAreDrawnAtOnce)
     AnswerNextDialog([](QWidget *d) {
         auto *dlg = qobject_cast<TScoreOptionsDlg *>(d);
         ASSERT_NE(dlg, nullptr);
-        dlg->PageListBox->setCurrentRow(TScoreOptionsDlg::pgPage);
-        QLineEdit &left = *dlg->PageFrame->Edit(TScoreOption_Page_Frame::eLeft);
-        const double mm = QLocale(QLocale::German).toDouble(left.text());
-        left.selectAll();
-        QTest::keyClicks(&left, QLocale(QLocale::German).toString(mm + 5));
+        WidenLeftMargin(*dlg);
         dlg->OkBtn->click();
     });
     Window().MenuItem(QStringLiteral("Einstellungen"))->trigger();
-    const TPageLineObject &line = *view->Core()->ScoreData()->CurrentPage->Lines->First();
-    const QPoint from = PixelInside(*view, {line.Left - 10, line.Top - 10});
-    const QPoint to = PixelInside(*view, {line.Left + line.BarInfos->RightEdge(), line.Bottom});
-    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
-    QTest::mouseMove(view, (from + to) / 2);
-    QTest::mouseMove(view, to);
-    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    MarkTheFirstLine(*view);
     ASSERT_TRUE(view->MarkedObjects().HasMarks());
     view->setFocus();
     for (int step = 1; step <= 2; ++step) {

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QPoint>
 #include <QRect>
+#include <QTest>
 
 #include <algorithm>
 #include <optional>
@@ -45,6 +46,19 @@ inline QPoint PixelInside(const TScorePageView &view, QPoint unit)
     const QPoint px = PixelOf(view, unit);
     const QRect inside = view.Viewport().adjusted(1, 1, -2, -2);
     return {std::clamp(px.x(), inside.left(), inside.right()), std::clamp(px.y(), inside.top(), inside.bottom())};
+}
+
+// A rubber band over the page's first line, dragged with the mouse (the
+// select tool marks what it covers).
+inline void MarkTheFirstLine(TScorePageView &view)
+{
+    const TPageLineObject &line = *view.Core()->ScoreData()->CurrentPage->Lines->First();
+    const QPoint from = PixelInside(view, {line.Left - 10, line.Top - 10});
+    const QPoint to = PixelInside(view, {line.Left + line.BarInfos->RightEdge(), line.Bottom});
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(&view, (from + to) / 2);
+    QTest::mouseMove(&view, to);
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, to);
 }
 
 // A pixel whose page point the staff test finds an object of the kind at,

@@ -33,7 +33,7 @@ namespace {
 constexpr uint32_t DefaultSymbolData = 43;
 constexpr int32_t SymbolsStepText = SymbolPlacedStepText;
 constexpr uint8_t RepeatStart = 110, RepeatBar = 111, FillRepeats = 240;
-
+// A bar-repeat sign stands for its bar's notes.
 bool IsBarRepeat(uint8_t code) { return code == RepeatStart || code == RepeatBar; }
 // Repeat signs stand a little above the staff.
 constexpr int32_t RepeatSignY = 60;
