@@ -142,11 +142,17 @@ private:
             QPointer<QWidget> target(modal);
             QMetaObject::invokeMethod(
                 this,
-                [answer = std::move(answer), target] {
+                [this, answer = std::move(answer), target] {
                     if (target)
-                        answer(target);
+                        RunAnswer(answer, target);
                 },
                 Qt::QueuedConnection);
+            return;
+        }
+        // An answer that waits for the dialog (a window manager framing it
+        // on a loaded machine) has its own time limit.
+        if (modal == FAnswering) {
+            FSince.start();
             return;
         }
         if (FSince.elapsed() < StrayDialogMs)
@@ -160,10 +166,21 @@ private:
             FailOn(modal, QStringLiteral("a modal dialog showed with no answer queued: ") + DialogText(modal));
     }
 
+    // An answer may open the next modal dialog and block there until that
+    // one is answered in turn.
+    void RunAnswer(const TDialogAnswer& answer, QWidget* dialog)
+    {
+        const QPointer<QWidget> outer = FAnswering;
+        FAnswering = dialog;
+        answer(dialog);
+        FAnswering = outer;
+    }
+
     QTimer FTimer;
     std::deque<TDialogAnswer> FAnswers;
     QList<QPointer<QWidget>> FAnswered;
     QPointer<QWidget> FShown;
+    QPointer<QWidget> FAnswering;
     QElapsedTimer FSince;
 };
 

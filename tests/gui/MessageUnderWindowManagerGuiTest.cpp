@@ -71,8 +71,14 @@ private:
 };
 
 // A window a window manager has framed: its frame reaches past the
-// window's own area.
-bool Framed(const QWidget& window) { return window.frameGeometry() != window.geometry(); }
+// window's own area.  The X window's margins are asked, not the widget's:
+// the widget keeps the margins of its last move, and a manager that moves
+// the window before it sets the frame's extents leaves them at none.
+bool Framed(const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    return handle && !handle->frameMargins().isNull();
+}
 
 // The box as the window manager mapped it, once it framed it.
 struct TMappedBox {
@@ -90,7 +96,7 @@ TDialogAnswer MeasureMappedBox(TMappedBox* mapped)
         EXPECT_TRUE(WaitFor([&] { return Framed(*box); })) << "the window manager frames the box";
         // Framed, the box has the size the window manager gave its X
         // window, as the manager's configure notice told the program.
-        mapped->Frame = box->frameGeometry();
+        mapped->Frame = box->windowHandle()->frameGeometry();
         mapped->Window = box->windowHandle()->geometry();
         mapped->OkButton = QRect(box->OKBtn->mapTo(box, QPoint(0, 0)), box->OKBtn->size());
         mapped->TextLines = box->Text1->height() / QFontMetrics(box->Text1->font()).height();
