@@ -126,6 +126,24 @@ uint64_t HarmonyOfAll(uint16_t sounding, uint8_t barKey)
     return result;
 }
 
+// A score strikes few sonorities again and again, in every system and in
+// every layout of it: the results asked for last stay at hand, one per slot
+// that the sonority picks, for each thread that lays out.
+uint64_t KeptHarmonyOfAll(uint16_t sounding, uint8_t barKey)
+{
+    struct TEntry {
+        uint32_t Id = 0; // 0: empty; else the sonority and key, plus one
+        uint64_t All = 0;
+    };
+    constexpr unsigned SlotBits = 12;
+    thread_local std::array<TEntry, 1u << SlotBits> kept;
+    const uint32_t id = (uint32_t(sounding) << 8 | barKey) + 1;
+    TEntry &e = kept[(id * 2654435761u) >> (32 - SlotBits)];
+    if (e.Id != id)
+        e = {id, HarmonyOfAll(sounding, barKey)};
+    return e.All;
+}
+
 THarmonySpelling HarmonyIn(uint64_t all, int key)
 {
     const uint32_t bits = uint32_t(all >> (BitsPerClass * (key % PitchClasses))) & 7u;
@@ -141,7 +159,7 @@ THarmonySpelling HarmonyOf(int key, uint16_t sounding, uint8_t barKey)
     if (key < 0 || !IsBlack(key % PitchClasses))
         return {};
     sounding = uint16_t(sounding | (1u << (key % PitchClasses)));
-    return HarmonyIn(HarmonyOfAll(sounding, barKey), key);
+    return HarmonyIn(KeptHarmonyOfAll(sounding, barKey), key);
 }
 
 TBlackKeySpelling HarmonySpelling(int key, uint16_t sounding)
@@ -154,11 +172,7 @@ THarmonySpelling TSpellingAgreement::Harmony(int key, int32_t tick, uint8_t barK
     if (key < 0 || !IsBlack(key % PitchClasses))
         return {};
     const uint16_t sounding = uint16_t(SoundingAt(tick) | (1u << (key % PitchClasses)));
-    const uint32_t id = uint32_t(sounding) << 8 | barKey;
-    auto found = FHarmonies.find(id);
-    if (found == FHarmonies.end())
-        found = FHarmonies.emplace(id, HarmonyOfAll(sounding, barKey)).first;
-    return HarmonyIn(found->second, key);
+    return HarmonyIn(KeptHarmonyOfAll(sounding, barKey), key);
 }
 
 void TSpellingAgreement::BeginBar(int32_t start, int32_t end)

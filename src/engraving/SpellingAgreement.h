@@ -72,9 +72,6 @@ private:
     std::vector<TSounding> FNotes;
     std::map<std::pair<int32_t, int>, TBlackKeySpelling> FAgreed;
     std::map<std::pair<const void *, int>, TBlackKeySpelling> FInBar;
-    // HarmonyOf of every pitch class, by the sounding classes and the key:
-    // a system strikes few sonorities again and again.
-    std::unordered_map<uint32_t, uint64_t> FHarmonies;
     struct TStruck {
         int Key;
         TBlackKeySpelling Spelling;
