@@ -402,12 +402,23 @@ void TLoadDlg::ApplyCaptions()
     ShowFavouriteCaptions();
 }
 
+// A folder's name on a button or in a menu: an "&" in it is shown, not taken
+// for the mark of a shortcut letter.
+static QString ShownAsWritten(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+// The frame a flat button keeps around its caption, as the caption fitting
+// counts it.
+constexpr int FlatButtonFrame = 5;
+
 // A favourite's folder shortened to its button: the folder loses letters
 // from its end until "folder...\name" fits or grows shorter than the first
-// six letters of the folder with the name.
+// six letters of the folder with the name.  Widths are measured as the
+// button draws its caption.
 static QString ShortenedFavourite(const QString& text, int width, const QFontMetrics& fm)
 {
-    if (fm.horizontalAdvance(text) <= width - 5 || text.size() <= 5)
+    const int room = width - FlatButtonFrame;
+    const auto widthOf = [&fm](const QString& s) { return fm.size(Qt::TextShowMnemonic, ShownAsWritten(s)).width(); };
+    if (widthOf(text) <= room || text.size() <= 5)
         return text;
     QString path = text.endsWith(QLatin1Char('/')) ? text.chopped(1) : text;
     const int slash = int(path.lastIndexOf(QLatin1Char('/')));
@@ -418,14 +429,22 @@ static QString ShortenedFavourite(const QString& text, int width, const QFontMet
     while (!folder.isEmpty()) {
         folder.chop(1);
         c = folder + QStringLiteral(".../") + name;
-        if (c.size() < fallback.size() || fm.horizontalAdvance(c) <= width - 5)
+        if (c.size() < fallback.size() || widthOf(c) <= room)
             break;
     }
-    const QString shortened = fm.horizontalAdvance(c) >= fm.horizontalAdvance(fallback) ? c : fallback;
+    const QString shortened = widthOf(c) >= widthOf(fallback) ? c : fallback;
+    if (widthOf(shortened) <= room)
+        return shortened;
     // A name too long for the button on its own: its middle gives way, so
-    // that the caption still ends inside the button.
-    return fm.horizontalAdvance(shortened) <= width - 5 ? shortened
-                                                       : fm.elidedText(shortened, Qt::ElideMiddle, width - 5);
+    // that the caption still ends inside the button.  Qt elides by the
+    // letters' advances, which may round a pixel short of the drawn width.
+    QString elided;
+    for (int target = room; target >= 0; --target) {
+        elided = fm.elidedText(shortened, Qt::ElideMiddle, target);
+        if (widthOf(elided) <= room)
+            break;
+    }
+    return elided;
 }
 
 void TLoadDlg::ShowFavouriteCaptions()
@@ -434,8 +453,8 @@ void TLoadDlg::ShowFavouriteCaptions()
         const QString folder = FavouriteFolder(n);
         TC2_SpeedBttn* b = FavouriteButtons[std::size_t(n - 1)];
         b->setToolTip(QStringLiteral("%1. ").arg(n) + folder);
-        b->setText(ShortenedFavourite(folder, b->width(), b->fontMetrics()));
-        FavouriteItems[std::size_t(n - 1)]->setText(QStringLiteral("%1. / ").arg(n) + folder);
+        b->setText(ShownAsWritten(ShortenedFavourite(folder, b->width(), b->fontMetrics())));
+        FavouriteItems[std::size_t(n - 1)]->setText(QStringLiteral("%1. / ").arg(n) + ShownAsWritten(folder));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "WindowRig.h"
 #include "../common/UnprivilegedUser.h"
 #include "base/SettingIds.h"
+#include "controls/C2_CaptionFit.h"
 #include "controls/C2_PushButtons.h"
 #include "shell/LoadDlgEntries.h"
 #include "shell/TFolderTreeModel.h"
@@ -18,6 +19,7 @@
 #include <QListView>
 #include <QTemporaryDir>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QScrollBar>
 #include <QTreeView>
 #include <QTest>
@@ -302,26 +304,38 @@ TEST(FileBrowser, UnsetFavouritesAndVanishedLastFolder)
     EXPECT_EQ(dlg.FavouriteItems[4]->text(), QStringLiteral("5. / ") + other.path() + QLatin1Char('/'));
 }
 
-// Favourites whose last folder's name alone is wider than its button, or
-// whose folders are deep: the caption still ends inside the button.
+// Favourites whose last folder's name alone is wider than its button, whose
+// folders are deep, or whose names hold an "&": the caption, measured as the
+// caption fitting measures what the button draws, ends inside the button,
+// and an "&" is shown as written, not taken for a shortcut letter.
 TEST(FileBrowser, AFavouritesCaptionEndsInsideItsButton)
 {
     TStartedProgram program;
     QTemporaryDir root;
-    const QString names[] = {QStringLiteral("Melvado-ASongFolderNamedAtLengthForTheTest"),
-                             QStringLiteral("a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t/u/v/w/x/y/z/Songs")};
+    QStringList names = {QStringLiteral("Melvado-ASongFolderNamedAtLengthForTheTest"),
+                         QStringLiteral("a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t/u/v/w/x/y/z/Songs"),
+                         QStringLiteral("Rock & Roll"), QStringLiteral("Tom&Jerry/Songs_Band")};
+    // Folders of letters of every width, that end their shortened captions
+    // at many fractions of a pixel: by the folder cut short and by the
+    // name's middle given way.
+    const QString letters = QStringLiteral("rrsmXYilWQfjMwKatTg1_Vx.ZbyeRdpLhoAvuNcqGz-kPnEDSHOBCFIJU");
+    for (int length = 1; length <= letters.size(); ++length) {
+        names << QStringLiteral("Melvado-%1/Songs_Band").arg(letters.left(length));
+        names << QStringLiteral("Songs_%1").arg(letters.left(length).repeated(3));
+    }
     TLoadDlg dlg;
     dlg.show();
-    int n = 4;
+    const int n = 4;
+    const TC2_SpeedBttn &button = *dlg.FavouriteButtons[std::size_t(n - 1)];
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_TRUE(QDir(root.path()).mkpath(name));
         dlg.OpenFolder(root.path() + QLatin1Char('/') + name);
         dlg.SetFavouriteClick(n);
-        const TC2_SpeedBttn &button = *dlg.FavouriteButtons[std::size_t(n - 1)];
         EXPECT_FALSE(button.text().isEmpty());
-        EXPECT_LE(button.fontMetrics().horizontalAdvance(button.text()), button.width() - 5) << button.text().toStdString();
-        ++n;
+        EXPECT_LE(CaptionWidth(&button), button.width()) << button.text().toStdString();
+        EXPECT_TRUE(QKeySequence::mnemonic(button.text()).isEmpty()) << button.text().toStdString();
+        EXPECT_TRUE(QKeySequence::mnemonic(dlg.FavouriteItems[std::size_t(n - 1)]->text()).isEmpty());
     }
 }
 
