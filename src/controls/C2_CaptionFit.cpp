@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -208,6 +209,15 @@ int CaptionWidth(const QWidget* w)
         return m.left() + m.right() + C2CaptionFitTextWidth(w, l->text());
     }
     return 0;
+}
+
+QString ElidedToRoom(const QFontMetrics& metrics, const QString& text, Qt::TextElideMode mode, int room)
+{
+    int width = std::max(room, 0);
+    QString shown = metrics.elidedText(text, mode, width);
+    while (width > 0 && metrics.size(0, shown).width() > room)
+        shown = metrics.elidedText(text, mode, --width);
+    return shown;
 }
 
 void FitCaptions(QWidget* window)

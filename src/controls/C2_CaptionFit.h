@@ -5,8 +5,12 @@
 // along, and widens the groups, pages and the window that then no longer
 // hold their contents.  Controls placed by a Qt layout are left to it.
 
+#include <Qt>
+#include <QString>
+
 #include <vector>
 
+class QFontMetrics;
 class QWidget;
 
 // A widget that paints captions of its own gives the width they need in
@@ -18,6 +22,11 @@ constexpr const char* CaptionWidthProperty = "mvCaptionWidth";
 int CaptionWidth(const QWidget* w);
 
 void FitCaptions(QWidget* window);
+
+// The text cut (mode) to a room it is drawn within.  Qt cuts by the letters'
+// advances, and text is drawn within its rounded-up size, which may be a
+// pixel wider: the cut goes on until the drawn size fits.
+QString ElidedToRoom(const QFontMetrics& metrics, const QString& text, Qt::TextElideMode mode, int room);
 
 // Where a control cannot grow (a tool panel beside a grid), its caption's
 // font is made smaller, down to a still readable size, until the caption

@@ -1,6 +1,7 @@
 #include "options/OptionWidgets.h"
 
 #include "base/LanguageTexts.h"
+#include "controls/C2_CaptionFit.h"
 #include "controls/DColor.h"
 
 #include <QCheckBox>
@@ -138,14 +139,7 @@ void TPathPanel::ShowFitted()
                             : frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
                                                : 0;
     const int room = std::max(contentsRect().width() - 2 * margin() - shownIndent, 0);
-    // The cut sums the letters' advances; the label draws within its text's
-    // rounded-up size, which may be a pixel wider: cut again until it fits.
-    const QFontMetrics metrics = fontMetrics();
-    int width = room;
-    QString shown = metrics.elidedText(FPath, Qt::ElideMiddle, width);
-    while (width > 0 && metrics.size(0, shown).width() > room)
-        shown = metrics.elidedText(FPath, Qt::ElideMiddle, --width);
-    setText(shown);
+    setText(ElidedToRoom(fontMetrics(), FPath, Qt::ElideMiddle, room));
 }
 
 TPathPanel* MakePathPanel(QWidget* parent, const char* name, int x, int y, int w, int h)

@@ -8,6 +8,7 @@
 #include "base/ui/CaptionTexts.h"
 #include "base/ui/FileDialogs.h"
 #include "base/ui/HelpPages.h"
+#include "controls/C2_CaptionFit.h"
 #include "controls/C2_Containers.h"
 #include "controls/C2_PushButtons.h"
 #include "controls/TQORMessageDlg.h"
@@ -417,7 +418,8 @@ constexpr int FlatButtonFrame = 5;
 static QString ShortenedFavourite(const QString& text, int width, const QFontMetrics& fm)
 {
     const int room = width - FlatButtonFrame;
-    const auto widthOf = [&fm](const QString& s) { return fm.size(Qt::TextShowMnemonic, ShownAsWritten(s)).width(); };
+    // Shown as written, the caption is as wide as its letters drawn plain.
+    const auto widthOf = [&fm](const QString& s) { return fm.size(0, s).width(); };
     if (widthOf(text) <= room || text.size() <= 5)
         return text;
     QString path = text.endsWith(QLatin1Char('/')) ? text.chopped(1) : text;
@@ -436,15 +438,8 @@ static QString ShortenedFavourite(const QString& text, int width, const QFontMet
     if (widthOf(shortened) <= room)
         return shortened;
     // A name too long for the button on its own: its middle gives way, so
-    // that the caption still ends inside the button.  Qt elides by the
-    // letters' advances, which may round a pixel short of the drawn width.
-    QString elided;
-    for (int target = room; target >= 0; --target) {
-        elided = fm.elidedText(shortened, Qt::ElideMiddle, target);
-        if (widthOf(elided) <= room)
-            break;
-    }
-    return elided;
+    // that the caption still ends inside the button.
+    return ElidedToRoom(fm, shortened, Qt::ElideMiddle, room);
 }
 
 void TLoadDlg::ShowFavouriteCaptions()
