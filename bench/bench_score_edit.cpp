@@ -18,9 +18,9 @@
 // a marked note of the first line nudged right by the key command;
 // tab_ms, the next page's tab; zoom_ms, one zoom step; resize_ms, the
 // window 100 pixels wider; each with the window's repaint.  Goal: 16 ms.
-// key_line_ms: every marked note of the first line nudged by the key; on
-// the fixture that edit moves bars between lines (key_line_reflowed), so
-// it costs a reflow, not one frame.
+// key_line_ms: every marked note of the first line nudged by the key;
+// where that moves bars between lines (key_line_reflowed) it costs a
+// reflow, not one frame.
 // Layout changes on page 50: bar_options_ms, a restart number set on a bar
 // through the bar options dialog's OK (step, relayout, repaint; 16 ms);
 // line_spacing_ms, the release of a line's staff-spacing drag in line
