@@ -30,7 +30,6 @@ constexpr int GroupTitleIndent = 6;
 constexpr int GroupTitleTail = 10;
 constexpr int GlyphGap = 4;
 constexpr int StackedCaptionPadding = 2;
-constexpr int FlatCaptionPadding = 5;
 // A control this close to its parent's right edge stays at that edge when
 // the parent grows.
 constexpr int RightAnchorSlack = 16;

@@ -17,6 +17,10 @@ class QWidget;
 // this property (an int).
 constexpr const char* CaptionWidthProperty = "mvCaptionWidth";
 
+// A flat button's caption alone keeps this much of its width for the frame
+// around it.
+constexpr int FlatCaptionPadding = 5;
+
 // The width a control needs to show its whole caption (text, box or glyph
 // beside it, frame); 0 for a widget without a caption of its own.
 int CaptionWidth(const QWidget* w);

@@ -407,17 +407,13 @@ void TLoadDlg::ApplyCaptions()
 // for the mark of a shortcut letter.
 static QString ShownAsWritten(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
-// The frame a flat button keeps around its caption, as the caption fitting
-// counts it.
-constexpr int FlatButtonFrame = 5;
-
 // A favourite's folder shortened to its button: the folder loses letters
 // from its end until "folder...\name" fits or grows shorter than the first
 // six letters of the folder with the name.  Widths are measured as the
 // button draws its caption.
 static QString ShortenedFavourite(const QString& text, int width, const QFontMetrics& fm)
 {
-    const int room = width - FlatButtonFrame;
+    const int room = width - FlatCaptionPadding;
     // Shown as written, the caption is as wide as its letters drawn plain.
     const auto widthOf = [&fm](const QString& s) { return fm.size(0, s).width(); };
     if (widthOf(text) <= room || text.size() <= 5)
